@@ -1,0 +1,1 @@
+// The runner and the game program are built from here.

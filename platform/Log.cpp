@@ -1,0 +1,47 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace engine {
+namespace {
+std::FILE* g_file = nullptr;
+bool g_quiet = false;
+std::vector<Log::Line> g_recent;
+std::mutex g_mutex;
+constexpr size_t kRecentLimit = 2000;
+
+void Write(bool error, const std::string& message) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const char* prefix = error ? "[error] " : "[debug] ";
+    if (!g_quiet) std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
+    if (g_file) {
+        std::fprintf(g_file, "%s%s\n", prefix, message.c_str());
+        std::fflush(g_file);
+    }
+    if (g_recent.size() >= kRecentLimit) g_recent.erase(g_recent.begin(), g_recent.begin() + kRecentLimit / 2);
+    g_recent.push_back({error, message});
+}
+}  // namespace
+
+void Log::Debug(const std::string& message) { Write(false, message); }
+void Log::Error(const std::string& message) { Write(true, message); }
+
+void Log::SetFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_file) std::fclose(g_file);
+    g_file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
+
+const std::vector<Log::Line>& Log::Recent() { return g_recent; }
+void Log::ClearRecent() { g_recent.clear(); }
+
+bool Log::Contains(const std::string& text) {
+    for (const auto& line : g_recent)
+        if (line.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The debug log and the error log. Messages go out byte-exact (UTF-8) to stderr and,
+// once a file is set, to a log file in the data directory. Tests read the recent lines.
+class Log {
+public:
+    static void Debug(const std::string& message);
+    static void Error(const std::string& message);
+
+    static void SetFile(const std::string& path);  // "" closes it
+    static void SetQuiet(bool quiet);               // keep stderr clean in tests
+
+    struct Line { bool error; std::string text; };
+    static const std::vector<Line>& Recent();
+    static void ClearRecent();
+    static bool Contains(const std::string& text);
+};
+
+}  // namespace engine

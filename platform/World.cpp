@@ -1,0 +1,655 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+#include "platform/Component.h"
+#include "platform/Log.h"
+#include "platform/Registry.h"
+
+namespace engine {
+
+World& World::Get() {
+    static World world;
+    return world;
+}
+
+// ---------------------------------------------------------------- objects
+
+Obj World::Alloc() {
+    uint32_t index;
+    if (!freeList_.empty()) {
+        index = freeList_.back();
+        freeList_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.object = std::make_unique<SceneObject>();
+    Obj handle(index, slot.generation);
+    slot.object->self = handle;
+    return handle;
+}
+
+void World::Free(Obj object) {
+    Slot& slot = slots_[object.index()];
+    slot.object.reset();
+    ++slot.generation;
+    if (slot.generation == 0) slot.generation = 1;
+    freeList_.push_back(object.index());
+}
+
+SceneObject* World::Resolve(uint32_t index, uint32_t generation) const {
+    if (generation == 0 || index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[index];
+    if (slot.generation != generation) return nullptr;
+    return slot.object.get();
+}
+
+Obj World::Create(const std::string& name) { return Create(name, Obj{}); }
+
+Obj World::Create(const std::string& name, Obj parent) {
+    Obj handle = Alloc();
+    handle.Get()->name = name;
+    SceneObject* p = parent.Get();
+    if (p) {
+        handle.Get()->parent = parent;
+        p->children.push_back(handle);
+        if (p->kept) handle.Get()->kept = true;
+    } else {
+        screenRoots_.push_back(handle);
+    }
+    return handle;
+}
+
+bool World::Attach(Obj object, std::unique_ptr<Component> component) {
+    SceneObject* o = object.Get();
+    if (!o || o->pendingDestroy) return false;
+    component->owner_ = object;
+    if (!component->class_) component->class_ = Registry::Get().FindByType(typeid(*component));
+    o->components.push_back(std::move(component));
+    return true;
+}
+
+void World::CollectTree(Obj root, std::vector<Obj>& out) const {
+    SceneObject* o = root.Get();
+    if (!o || o->pendingDestroy) return;
+    out.push_back(root);
+    for (const Obj& c : o->children) CollectTree(c, out);
+}
+
+std::vector<Obj> World::Roots() const {
+    std::vector<Obj> roots;
+    for (const Obj& r : screenRoots_)
+        if (r.Valid() && !r.Get()->pendingDestroy) roots.push_back(r);
+    for (const Obj& r : keptRoots_)
+        if (r.Valid() && !r.Get()->pendingDestroy) roots.push_back(r);
+    return roots;
+}
+
+std::vector<Obj> World::AllObjects() const {
+    std::vector<Obj> out;
+    for (const Obj& r : Roots()) CollectTree(r, out);
+    return out;
+}
+
+size_t World::LiveObjectCount() const {
+    size_t n = 0;
+    for (const Slot& s : slots_)
+        if (s.object) ++n;
+    return n;
+}
+
+bool World::ActiveInHierarchy(Obj object) const {
+    for (SceneObject* o = object.Get(); o; o = o->parent.Get())
+        if (!o->activeSelf || o->pendingDestroy) return false;
+    return object.Valid();
+}
+
+void World::SetActive(Obj object, bool active) {
+    SceneObject* o = object.Get();
+    if (!o || o->pendingDestroy || o->activeSelf == active) return;
+    o->activeSelf = active;
+    // Scripts on objects shown for the first time get their creation hook now, as the
+    // template would have given it had they been shown from the start.
+    if (active && ActiveInHierarchy(object)) Awaken(object);
+}
+
+void World::SetParent(Obj object, Obj parent) {
+    SceneObject* o = object.Get();
+    if (!o || o->pendingDestroy) return;
+    for (SceneObject* p = parent.Get(); p; p = p->parent.Get())
+        if (p == o) return;  // no cycles
+    if (SceneObject* old = o->parent.Get()) {
+        old->children.erase(std::remove(old->children.begin(), old->children.end(), object), old->children.end());
+    } else {
+        screenRoots_.erase(std::remove(screenRoots_.begin(), screenRoots_.end(), object), screenRoots_.end());
+        keptRoots_.erase(std::remove(keptRoots_.begin(), keptRoots_.end(), object), keptRoots_.end());
+    }
+    SceneObject* p = parent.Get();
+    o->parent = p ? parent : Obj{};
+    if (p) {
+        p->children.push_back(object);
+    } else {
+        (o->kept ? keptRoots_ : screenRoots_).push_back(object);
+    }
+    std::vector<Obj> tree;
+    CollectTree(object, tree);
+    bool kept = p ? p->kept : o->kept;
+    for (const Obj& t : tree) t.Get()->kept = kept;
+}
+
+void World::Keep(Obj object) {
+    SceneObject* o = object.Get();
+    if (!o || o->pendingDestroy) return;
+    // Only whole trees survive a screen load, so a kept object becomes a root.
+    if (o->parent.Valid()) SetParent(object, Obj{});
+    screenRoots_.erase(std::remove(screenRoots_.begin(), screenRoots_.end(), object), screenRoots_.end());
+    if (std::find(keptRoots_.begin(), keptRoots_.end(), object) == keptRoots_.end()) keptRoots_.push_back(object);
+    std::vector<Obj> tree;
+    CollectTree(object, tree);
+    for (const Obj& t : tree) t.Get()->kept = true;
+}
+
+namespace {
+struct Placement {
+    Rect rect;
+    float scale;  // canvas units per local unit
+};
+
+Placement Place(const SceneObject* o) {
+    Placement parent{{0, 0, static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)}, 1.0f};
+    if (const SceneObject* p = o->parent.Get()) parent = Place(p);
+    Rect r = o->fill ? parent.rect
+                     : Rect{parent.rect.x + o->rect.x * parent.scale, parent.rect.y + o->rect.y * parent.scale,
+                            o->rect.w * parent.scale, o->rect.h * parent.scale};
+    if (o->scale != 1.0f) {
+        float w = r.w * o->scale, h = r.h * o->scale;
+        r.x += (r.w - w) * o->pivot.x;
+        r.y += (r.h - h) * o->pivot.y;
+        r.w = w;
+        r.h = h;
+    }
+    return {r, parent.scale * o->scale};
+}
+}  // namespace
+
+Rect World::WorldRect(Obj object) const {
+    SceneObject* o = object.Get();
+    return o ? Place(o).rect : Rect{};
+}
+
+// ---------------------------------------------------------------- finding
+
+static std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return parts;
+}
+
+Obj World::FindPath(const std::vector<Obj>& roots, const std::vector<std::string>& parts) const {
+    std::vector<Obj> all;
+    for (const Obj& r : roots) CollectTree(r, all);
+    for (const Obj& candidate : all) {
+        if (candidate.Name() != parts[0]) continue;
+        Obj cur = candidate;
+        for (size_t i = 1; i < parts.size() && cur.Valid(); ++i) cur = cur.Child(parts[i]);
+        if (cur.Valid()) return cur;
+    }
+    return {};
+}
+
+Obj World::Find(const std::string& nameOrPath) const {
+    if (nameOrPath.empty()) return {};
+    return FindPath(Roots(), SplitPath(nameOrPath));
+}
+
+std::vector<Obj> World::FindShownWithTag(const std::string& tag) const {
+    std::vector<Obj> out;
+    for (const Obj& o : AllObjects())
+        if (o.Get()->tag == tag && ActiveInHierarchy(o)) out.push_back(o);
+    return out;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::Awaken(Obj root) {
+    std::vector<Obj> tree;
+    CollectTree(root, tree);
+    std::vector<Component*> toCreate;
+    for (const Obj& o : tree) {
+        if (!ActiveInHierarchy(o)) continue;
+        for (auto& c : o.Get()->components)
+            if (!c->created_) toCreate.push_back(c.get());
+    }
+    // Mark first: a creation hook that shows another object must not create twice.
+    for (Component* c : toCreate) c->created_ = true;
+    for (Component* c : toCreate) {
+        if (!c->object().Valid()) continue;
+        pendingStart_.push_back(c);
+        c->RunCreate();
+    }
+}
+
+void World::RunPendingStarts() {
+    // Starts may create objects whose starts must also run before the frame.
+    for (int guard = 0; guard < 16 && !pendingStart_.empty(); ++guard) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        std::vector<Component*> notYet;
+        for (Component* c : batch) {
+            Obj o = c->object();
+            if (!o.Valid() || o.Get()->pendingDestroy) continue;
+            if (!ActiveInHierarchy(o)) {
+                notYet.push_back(c);
+                continue;
+            }
+            if (!c->started_) {
+                c->started_ = true;
+                c->RunStart();
+            }
+        }
+        // Hidden again before its start: it starts when it is next shown.
+        for (Component* c : notYet) pendingStart_.push_back(c);
+        if (pendingStart_.size() == notYet.size()) break;
+    }
+}
+
+template <class F>
+static void ForEachActiveComponent(World& world, F f) {
+    // A snapshot, so that handlers may create and destroy freely; each is re-checked.
+    std::vector<std::pair<Obj, Component*>> list;
+    for (const Obj& o : world.AllObjects()) {
+        if (!world.ActiveInHierarchy(o)) continue;
+        for (auto& c : o.Get()->components) list.emplace_back(o, c.get());
+    }
+    for (auto& [o, c] : list) {
+        if (!o.Valid() || !world.ActiveInHierarchy(o)) continue;
+        f(c);
+    }
+}
+
+void World::RunFrameHooks() {
+    ForEachActiveComponent(*this, [](Component* c) {
+        if (c->started_) c->RunFrame();
+    });
+}
+
+void World::RunDrawHooks() {
+    ForEachActiveComponent(*this, [](Component* c) {
+        if (c->started_) c->RunDrawGui();
+    });
+}
+
+void World::RunPause(bool paused) {
+    std::vector<std::pair<Obj, Component*>> list;
+    for (const Obj& o : AllObjects())
+        for (auto& c : o.Get()->components) list.emplace_back(o, c.get());
+    for (auto& [o, c] : list)
+        if (o.Valid() && c->created_) c->RunPause(paused);
+}
+
+void World::RunQuit() {
+    std::vector<std::pair<Obj, Component*>> list;
+    for (const Obj& o : AllObjects())
+        for (auto& c : o.Get()->components) list.emplace_back(o, c.get());
+    for (auto& [o, c] : list)
+        if (o.Valid() && c->created_) c->RunQuit();
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::Destroy(Obj object) {
+    SceneObject* o = object.Get();
+    if (!o || o->pendingDestroy) return;
+    MarkDestroyed(object);
+    destroyQueue_.push_back(object);
+}
+
+void World::MarkDestroyed(Obj object) {
+    SceneObject* o = object.Get();
+    if (!o) return;
+    o->pendingDestroy = true;
+    for (const Obj& c : o->children) MarkDestroyed(c);
+}
+
+void World::DeleteObject(Obj object) {
+    SceneObject* o = object.Get();
+    if (!o) return;
+    std::vector<Obj> children = o->children;
+    for (const Obj& c : children) DeleteObject(c);
+    for (auto& c : o->components) {
+        if (c->created_) c->RunDestroyed();
+        ForgetComponent(c.get());
+    }
+    o->components.clear();
+    Free(object);
+}
+
+void World::FlushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        std::vector<Obj> queue;
+        queue.swap(destroyQueue_);
+        for (const Obj& object : queue) {
+            SceneObject* o = object.Get();
+            if (!o) continue;
+            if (SceneObject* p = o->parent.Get()) {
+                p->children.erase(std::remove(p->children.begin(), p->children.end(), object), p->children.end());
+            } else {
+                screenRoots_.erase(std::remove(screenRoots_.begin(), screenRoots_.end(), object), screenRoots_.end());
+                keptRoots_.erase(std::remove(keptRoots_.begin(), keptRoots_.end(), object), keptRoots_.end());
+            }
+            DeleteObject(object);
+        }
+    }
+}
+
+void World::ForgetComponent(const Component* component) {
+    DropRoutines(component);
+    DropInvokes(component);
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), component), pendingStart_.end());
+}
+
+void World::EndOfFrame() {
+    FlushDestroyed();
+    if (!pendingScreen_.empty() && clock_.frame >= pendingScreenFrame_) {
+        std::string name = pendingScreen_;
+        pendingScreen_.clear();
+        std::string error;
+        if (!ApplyScreen(name, error)) Log::Error(error);
+        FlushDestroyed();
+    }
+    RunPendingStarts();
+}
+
+void World::Reset() {
+    std::vector<Obj> roots = screenRoots_;
+    roots.insert(roots.end(), keptRoots_.begin(), keptRoots_.end());
+    for (const Obj& r : roots) Destroy(r);
+    FlushDestroyed();
+    screenRoots_.clear();
+    keptRoots_.clear();
+    for (auto& r : routines_) r.handle.destroy();
+    routines_.clear();
+    invokes_.clear();
+    pendingStart_.clear();
+    activeScreen_.clear();
+    pendingScreen_.clear();
+    clock_ = {};
+}
+
+// ---------------------------------------------------------------- screens
+
+void World::LoadScreen(const std::string& name) {
+    pendingScreen_ = name;
+    pendingScreenFrame_ = clock_.frame;
+}
+
+void World::LoadScreenInBackground(const std::string& name) {
+    pendingScreen_ = name;
+    pendingScreenFrame_ = clock_.frame + 1;
+}
+
+void World::ClearScreen() {
+    for (const Obj& r : std::vector<Obj>(screenRoots_)) Destroy(r);
+    FlushDestroyed();
+}
+
+bool World::ApplyScreen(const std::string& name, std::string& error) {
+    if (!screenLoader_) {
+        error = "no screen loader for \"" + name + "\"";
+        return false;
+    }
+    ClearScreen();
+    activeScreen_ = name;
+    return screenLoader_(name, error);
+}
+
+// ---------------------------------------------------------------- time, routines, invokes
+
+void World::Advance(float delta) {
+    clock_.delta = delta;
+    clock_.now += delta;
+    ++clock_.frame;
+}
+
+std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+    wait = WaitKind::NextFrame;
+    readyFrame = World::Get().Clock().frame + 1;
+    return {};
+}
+std::suspend_always Routine::promise_type::await_transform(EndOfFrame) {
+    wait = WaitKind::EndOfFrame;
+    return {};
+}
+std::suspend_always Routine::promise_type::await_transform(Seconds s) {
+    wait = WaitKind::Seconds;
+    resumeAt = World::Get().Clock().now + s.value;
+    return {};
+}
+
+void World::AddRoutine(Component* owner, Routine::Handle handle) {
+    handle.resume();  // up to its first wait, as a call would
+    if (handle.done()) {
+        handle.destroy();
+        return;
+    }
+    routines_.push_back({owner, handle});
+}
+
+void World::DropRoutines(const Component* owner) {
+    for (auto& r : routines_)
+        if (r.owner == owner && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
+                    routines_.end());
+}
+
+void World::ResumeRoutines(WaitKind phase) {
+    // Routines started during this pass wait for the next one.
+    size_t count = routines_.size();
+    for (size_t i = 0; i < count && i < routines_.size(); ++i) {
+        RoutineEntry entry = routines_[i];
+        if (!entry.handle) continue;
+        auto& p = entry.handle.promise();
+        bool ready = false;
+        if (phase == WaitKind::EndOfFrame) {
+            ready = p.wait == WaitKind::EndOfFrame;
+        } else {
+            ready = (p.wait == WaitKind::NextFrame && clock_.frame >= p.readyFrame) ||
+                    (p.wait == WaitKind::Seconds && clock_.now + 1e-9 >= p.resumeAt);
+        }
+        if (!ready) continue;
+        Obj owner = entry.owner->object();
+        if (!owner.Valid() || owner.Get()->pendingDestroy) continue;
+        p.wait = WaitKind::None;
+        entry.handle.resume();
+        // The list may have grown or shrunk; find the entry again.
+        for (auto& r : routines_)
+            if (r.handle == entry.handle && entry.handle.done()) {
+                r.handle.destroy();
+                r.handle = {};
+            }
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
+                    routines_.end());
+}
+
+void World::AddInvoke(Component* owner, std::string handler, float delay) {
+    invokes_.push_back({owner, std::move(handler), clock_.now + delay});
+}
+
+void World::DropInvokes(const Component* owner) {
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [owner](const InvokeEntry& e) { return e.owner == owner; }),
+                   invokes_.end());
+}
+
+void World::RunInvokes() {
+    std::vector<InvokeEntry> due;
+    for (auto it = invokes_.begin(); it != invokes_.end();) {
+        if (clock_.now + 1e-9 >= it->at) {
+            due.push_back(*it);
+            it = invokes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& e : due) {
+        // An earlier invoke may have destroyed this one's owner.
+        bool alive = false;
+        for (const Obj& o : AllObjects())
+            for (auto& c : o.Get()->components)
+                if (c.get() == e.owner) alive = true;
+        if (!alive) continue;
+        const ClassInfo* cls = e.owner->Class();
+        const HandlerInfo* h = cls ? cls->FindHandler(e.handler) : nullptr;
+        if (!h || h->arg != ArgKind::None) {
+            Log::Error("Invoke: no handler \"" + e.handler + "\" on " + (cls ? cls->name : std::string("component")));
+            continue;
+        }
+        h->call(*e.owner, {});
+    }
+}
+
+// ---------------------------------------------------------------- component
+
+Component::~Component() { World::Get().ForgetComponent(this); }
+
+void Component::RunCreate() { OnCreate(); }
+void Component::RunStart() { OnStart(); }
+
+void Component::Invoke(const std::string& handler, float delaySeconds) {
+    World::Get().AddInvoke(this, handler, delaySeconds);
+}
+void Component::CancelInvokes() { World::Get().DropInvokes(this); }
+void Component::StartRoutine(Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (h) World::Get().AddRoutine(this, h);
+}
+void Component::StopRoutines() { World::Get().DropRoutines(this); }
+
+// ---------------------------------------------------------------- handle
+
+SceneObject* Obj::Get() const { return World::Get().Resolve(index_, generation_); }
+
+const std::string& Obj::Name() const {
+    static const std::string empty;
+    SceneObject* o = Get();
+    return o ? o->name : empty;
+}
+const std::string& Obj::Tag() const {
+    static const std::string empty;
+    SceneObject* o = Get();
+    return o ? o->tag : empty;
+}
+void Obj::SetActive(bool active) const { World::Get().SetActive(*this, active); }
+bool Obj::ActiveSelf() const {
+    SceneObject* o = Get();
+    return o && o->activeSelf;
+}
+bool Obj::ActiveInHierarchy() const { return World::Get().ActiveInHierarchy(*this); }
+void Obj::Destroy() const { World::Get().Destroy(*this); }
+Obj Obj::Parent() const {
+    SceneObject* o = Get();
+    return o ? o->parent : Obj{};
+}
+int Obj::ChildCount() const {
+    SceneObject* o = Get();
+    return o ? static_cast<int>(o->children.size()) : 0;
+}
+Obj Obj::Child(int index) const {
+    SceneObject* o = Get();
+    if (!o || index < 0 || index >= static_cast<int>(o->children.size())) return {};
+    return o->children[index];
+}
+Obj Obj::Child(const std::string& nameOrPath) const {
+    SceneObject* o = Get();
+    if (!o) return {};
+    size_t slash = nameOrPath.find('/');
+    std::string head = nameOrPath.substr(0, slash);
+    for (const Obj& c : o->children) {
+        SceneObject* co = c.Get();
+        if (!co || co->pendingDestroy || co->name != head) continue;
+        if (slash == std::string::npos) return c;
+        Obj deeper = c.Child(nameOrPath.substr(slash + 1));
+        if (deeper.Valid()) return deeper;
+    }
+    return {};
+}
+Obj Obj::FindInChildren(const std::string& name) const {
+    SceneObject* o = Get();
+    if (!o) return {};
+    for (const Obj& c : o->children) {
+        SceneObject* co = c.Get();
+        if (!co || co->pendingDestroy) continue;
+        if (co->name == name) return c;
+        Obj deeper = c.FindInChildren(name);
+        if (deeper.Valid()) return deeper;
+    }
+    return {};
+}
+void Obj::SetParent(Obj parent) const { World::Get().SetParent(*this, parent); }
+void Obj::MoveToFront() const {
+    SceneObject* o = Get();
+    if (!o) return;
+    if (SceneObject* p = o->parent.Get()) {
+        auto& ch = p->children;
+        ch.erase(std::remove(ch.begin(), ch.end(), *this), ch.end());
+        ch.push_back(*this);
+    }
+}
+Rect Obj::LocalRect() const {
+    SceneObject* o = Get();
+    return o ? o->rect : Rect{};
+}
+void Obj::SetLocalRect(const Rect& rect) const {
+    if (SceneObject* o = Get()) o->rect = rect;
+}
+void Obj::SetPosition(float x, float y) const {
+    if (SceneObject* o = Get()) {
+        o->rect.x = x;
+        o->rect.y = y;
+    }
+}
+Rect Obj::WorldRect() const { return World::Get().WorldRect(*this); }
+void Obj::KeepAcrossScreens() const { World::Get().Keep(*this); }
+
+// ---------------------------------------------------------------- registry
+
+Registry& Registry::Get() {
+    static Registry registry;
+    return registry;
+}
+
+void Registry::Add(ClassInfo info) {
+    std::string name = info.name;
+    auto owned = std::make_unique<ClassInfo>(std::move(info));
+    if (owned->type) byType_[*owned->type] = owned.get();
+    classes_[name] = std::move(owned);
+}
+
+const ClassInfo* Registry::Find(const std::string& name) const {
+    auto it = classes_.find(name);
+    return it == classes_.end() ? nullptr : it->second.get();
+}
+
+const ClassInfo* Registry::FindByType(const std::type_info& type) const {
+    auto it = byType_.find(std::type_index(type));
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> Registry::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [n, _] : classes_) names.push_back(n);
+    return names;
+}
+
+}  // namespace engine
