@@ -1,1 +1,80 @@
-int main() { return 0; }
+// The game program: plays the game in a window, runs a play script headless, or checks the data.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/DataChecker.h"
+#include "app/Runner.h"
+#include "app/Services.h"
+#include "platform/Engine.h"
+
+namespace {
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: game [--headless] [--script FILE] [--screenshot-on-fail PNG] [--data-dir DIR]\n"
+                 "            [--data-root DIR] [--screen NAME] [--lang ja|en] [--window WxH] [--check-data]\n");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::EngineOptions options;
+    std::string script, failShot, lang;
+    bool checkData = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            out = argv[++i];
+        };
+        if (a == "--headless") options.headless = true;
+        else if (a == "--script") value(script);
+        else if (a == "--screenshot-on-fail") value(failShot);
+        else if (a == "--data-dir") value(options.dataDir);
+        else if (a == "--data-root") value(options.dataRoot);
+        else if (a == "--screen") value(options.firstScreen);
+        else if (a == "--lang") value(lang);
+        else if (a == "--check-data") checkData = true;
+        else if (a == "--window") {
+            std::string size;
+            value(size);
+            if (std::sscanf(size.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight) != 2) {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (checkData) return app::CheckData(options.dataRoot);
+
+    std::string error;
+    app::Services::Configure(lang);
+    engine::Engine& engine = engine::Engine::Get();
+    if (!engine.Boot(options, error)) {
+        std::fprintf(stderr, "cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    app::Services::Install();
+    int code = 0;
+    if (!script.empty()) {
+        app::Runner runner(script, failShot);
+        code = runner.Run();
+    } else if (!engine.Launch(error)) {
+        std::fprintf(stderr, "cannot start: %s\n", error.c_str());
+        code = 1;
+    } else {
+        while (!engine.QuitRequested()) engine.Frame();
+        engine.Quit();
+    }
+    engine.Shutdown();
+    return code;
+}

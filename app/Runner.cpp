@@ -1,1 +1,453 @@
-// The runner and the game program are built from here.
+#include "app/Runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "app/RunnerHooks.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/GameProbe.h"
+#include "platform/Input.h"
+#include "platform/Text.h"
+#include "platform/World.h"
+
+namespace app {
+using namespace engine;
+
+bool SplitWords(const std::string& line, std::vector<std::string>& out, std::string& error) {
+    out.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size()) word += line[i++];
+                else if (c == '"') {
+                    closed = true;
+                    break;
+                } else word += c;
+            }
+            if (!closed) {
+                error = "unclosed quote";
+                return false;
+            }
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+        }
+        out.push_back(word);
+    }
+    return true;
+}
+
+Runner::Runner(std::string file, std::string screenshotOnFail)
+    : file_(std::move(file)), screenshotOnFail_(std::move(screenshotOnFail)) {}
+
+int Runner::Run() {
+    std::ifstream in(file_);
+    if (!in) {
+        std::fprintf(stderr, "%s:0: cannot open the play script\n", file_.c_str());
+        return 1;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::vector<std::string> words;
+        std::string reason;
+        if (!SplitWords(line, words, reason)) {
+            std::fprintf(stderr, "%s:%d: %s: %s\n", file_.c_str(), number, line.c_str(), reason.c_str());
+            return 1;
+        }
+        if (words.empty()) continue;
+        if (!Exec(words, reason)) {
+            std::string command;
+            for (size_t i = 0; i < words.size(); ++i) command += (i ? " " : "") + words[i];
+            std::fprintf(stderr, "%s:%d: %s: %s\n", file_.c_str(), number, command.c_str(), reason.c_str());
+            if (!screenshotOnFail_.empty() && Engine::Get().Booted()) Engine::Get().Render().SaveScreenshot(screenshotOnFail_);
+            return 1;
+        }
+    }
+    if (launched_) Engine::Get().Quit();
+    std::printf("%s: all lines passed\n", file_.c_str());
+    return 0;
+}
+
+bool Runner::Execute(const std::string& line, std::string& reason) {
+    std::vector<std::string> words;
+    if (!SplitWords(line, words, reason)) return false;
+    if (words.empty()) return true;
+    return Exec(words, reason);
+}
+
+void Runner::RunFrames(int count) {
+    audioMark_ = RunnerHooks::AudioRecordSize();
+    for (int i = 0; i < count; ++i) Engine::Get().Frame();
+}
+
+static bool ParseInt(const std::string& s, int& out) {
+    try {
+        size_t used = 0;
+        out = std::stoi(s, &used);
+        return used == s.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+static bool ParseSeconds(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && out >= 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+static int FramesFor(float seconds) { return static_cast<int>(std::ceil(seconds / Engine::kFixedStep - 1e-4)); }
+
+bool Runner::Tap(float x, float y) {
+    Input::Queue({PointerEvent::Down, x, y});
+    Input::Queue({PointerEvent::Up, x, y});
+    RunFrames(1);
+    return true;
+}
+
+bool Runner::TapObject(const std::string& name, std::string& reason) {
+    Obj o = World::Get().Find(name);
+    if (!o.Valid()) {
+        reason = "no object '" + name + "'";
+        return false;
+    }
+    if (!o.ActiveInHierarchy()) {
+        reason = "'" + name + "' is hidden";
+        return false;
+    }
+    Vec2 c = o.WorldRect().Centre();
+    return Tap(c.x, c.y);
+}
+
+bool Runner::TapBinding(const std::string& binding, std::string& reason) {
+    Obj target;
+    bool anyHidden = false;
+    for (const Obj& o : World::Get().AllObjects()) {
+        Button* b = o.GetComponent<Button>();
+        if (!b || b->onClick.text != binding) continue;
+        if (!o.ActiveInHierarchy()) {
+            anyHidden = true;
+            continue;
+        }
+        target = o;  // the last in draw order is the topmost
+    }
+    if (!target.Valid()) {
+        reason = anyHidden ? "every button bound to it is hidden" : "no button bound to it";
+        return false;
+    }
+    Vec2 c = target.WorldRect().Centre();
+    Input::Hit hit = Input::HitTest(c.x, c.y);
+    if (hit.control != target) {
+        reason = "button '" + target.Name() + "' is covered by '" + (hit.object.Valid() ? hit.object.Name() : "nothing") + "'";
+        return false;
+    }
+    return Tap(c.x, c.y);
+}
+
+bool Runner::Exec(const std::vector<std::string>& a, std::string& reason) {
+    const std::string& cmd = a[0];
+    auto need = [&](size_t n) {
+        if (a.size() < n + 1) {
+            reason = "needs " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+            return false;
+        }
+        return true;
+    };
+    Engine& engine = Engine::Get();
+    if (cmd == "launch" || cmd == "restart" || cmd == "kill") {
+        if (cmd == "restart" && launched_) engine.Quit();
+        if (cmd == "kill" && launched_) engine.Kill();
+        if (!engine.Launch(reason)) return false;
+        launched_ = true;
+        RunFrames(1);
+        return true;
+    }
+    if (!launched_) {
+        reason = "the game has not been launched (use 'launch' first)";
+        return false;
+    }
+    if (cmd == "pause" || cmd == "resume") {
+        engine.Pause(cmd == "pause");
+        return true;
+    }
+    if (cmd == "frames") {
+        int n;
+        if (!need(1) || !ParseInt(a[1], n) || n < 0) {
+            if (reason.empty()) reason = "frames takes a count";
+            return false;
+        }
+        RunFrames(n);
+        return true;
+    }
+    if (cmd == "wait") {
+        float s;
+        if (!need(1) || !ParseSeconds(a[1], s)) {
+            if (reason.empty()) reason = "wait takes seconds";
+            return false;
+        }
+        RunFrames(FramesFor(s));
+        return true;
+    }
+    if (cmd == "wait-screen") {
+        if (!need(1)) return false;
+        float limit = 30;
+        if (a.size() > 2 && !ParseSeconds(a[2], limit)) {
+            reason = "bad time limit";
+            return false;
+        }
+        audioMark_ = RunnerHooks::AudioRecordSize();
+        int frames = FramesFor(limit);
+        for (int i = 0; i <= frames; ++i) {
+            if (World::Get().ActiveScreen() == a[1] && !World::Get().ScreenChangePending()) return true;
+            engine.Frame();
+        }
+        reason = "screen is \"" + World::Get().ActiveScreen() + "\" after " + (a.size() > 2 ? a[2] : std::string("30")) + " s";
+        return false;
+    }
+    if (cmd == "tap") {
+        if (!need(1)) return false;
+        std::string binding = a[1];
+        for (size_t i = 2; i < a.size(); ++i) binding += " " + a[i];
+        return TapBinding(binding, reason);
+    }
+    if (cmd == "tap-object") return need(1) && TapObject(a[1], reason);
+    if (cmd == "select" || cmd == "view") {
+        int item;
+        if (!need(1) || !ParseInt(a[1], item)) {
+            if (reason.empty()) reason = "takes an item number";
+            return false;
+        }
+        GameProbe* probe = GameProbe::Get();
+        if (!probe) {
+            reason = "not available (no game state)";
+            return false;
+        }
+        if (cmd == "select") {
+            std::string slot = probe->SlotObject(item);
+            if (slot.empty()) {
+                reason = "item " + a[1] + " is not in the bar";
+                return false;
+            }
+            return TapObject(slot, reason);
+        }
+        std::vector<std::string> taps = probe->ViewTaps(item);
+        if (taps.empty()) {
+            reason = "item " + a[1] + " is not in the bar";
+            return false;
+        }
+        for (const auto& t : taps)
+            if (!TapObject(t, reason)) return false;
+        return true;
+    }
+    if (cmd == "expect") return need(1) && Expect(a, reason);
+    if (cmd == "set") return need(3) && Set(a, reason);
+    if (cmd == "keys") {
+        if (!need(1)) return false;
+        std::vector<Key> keys;
+        for (size_t i = 1; i < a.size(); ++i) {
+            Key k;
+            if (!Input::KeyFromName(a[i], k)) {
+                reason = "unknown key '" + a[i] + "'";
+                return false;
+            }
+            keys.push_back(k);
+        }
+        for (size_t i = 0; i + 1 < keys.size(); ++i) Input::SetKey(keys[i], true);
+        audioMark_ = RunnerHooks::AudioRecordSize();
+        // Held keys are down before the frame; the last goes down in it.
+        engine.Frame();
+        Input::SetKey(keys.back(), true);
+        engine.Frame();
+        for (Key k : keys) Input::SetKey(k, false);
+        return true;
+    }
+    if (cmd == "screenshot") {
+        if (!need(1)) return false;
+        if (!engine.Render().SaveScreenshot(a[1])) {
+            reason = "cannot write " + a[1];
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "ads" || cmd == "ad") {
+        if (!need(1)) return false;
+        if (!RunnerHooks::Ads(a, reason)) return false;
+        if (cmd == "ad") RunFrames(1);
+        return true;
+    }
+    reason = "unknown command";
+    return false;
+}
+
+bool Runner::Expect(const std::vector<std::string>& a, std::string& reason) {
+    const std::string& what = a[1];
+    auto need = [&](size_t n) {
+        if (a.size() < n + 2) {
+            reason = "needs " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+            return false;
+        }
+        return true;
+    };
+    World& world = World::Get();
+    if (what == "screen") {
+        if (!need(1)) return false;
+        if (world.ActiveScreen() == a[2]) return true;
+        reason = "screen is \"" + world.ActiveScreen() + "\"";
+        return false;
+    }
+    if (what == "shown" || what == "hidden" || what == "gone") {
+        if (!need(1)) return false;
+        Obj o = world.Find(a[2]);
+        if (what == "gone") {
+            if (!o.Valid()) return true;
+            reason = std::string("'") + a[2] + "' exists (" + (o.ActiveInHierarchy() ? "shown" : "hidden") + ")";
+            return false;
+        }
+        if (!o.Valid()) {
+            reason = "no object '" + a[2] + "'";
+            return false;
+        }
+        bool shown = o.ActiveInHierarchy();
+        if (shown == (what == "shown")) return true;
+        reason = std::string("'") + a[2] + "' is " + (shown ? "shown" : "hidden");
+        return false;
+    }
+    if (what == "text") {
+        if (!need(2)) return false;
+        Obj o = world.Find(a[2]);
+        Text* t = o.GetComponent<Text>();
+        if (!t) {
+            reason = o.Valid() ? "'" + a[2] + "' has no text" : "no object '" + a[2] + "'";
+            return false;
+        }
+        if (t->Shown() == a[3]) return true;
+        reason = "text is \"" + t->Shown() + "\"";
+        return false;
+    }
+    if (what == "sfx" || what == "no-sfx" || what == "music") return RunnerHooks::ExpectAudio(a, audioMark_, reason);
+    if (what == "store") return need(2) && RunnerHooks::ExpectStore(a[2], a[3], reason);
+
+    GameProbe* probe = GameProbe::Get();
+    if (!probe) {
+        reason = "not available (no game state)";
+        return false;
+    }
+    if (what == "location") {
+        if (!need(1)) return false;
+        std::string loc;
+        if (!probe->Location(loc)) {
+            reason = "no location";
+            return false;
+        }
+        if (loc == a[2]) return true;
+        reason = "location is \"" + loc + "\"";
+        return false;
+    }
+    if (what == "flag") {
+        if (!need(2)) return false;
+        bool v;
+        if (!probe->Flag(a[2], v)) {
+            reason = "no flag '" + a[2] + "'";
+            return false;
+        }
+        if (a[3] != "true" && a[3] != "false") {
+            reason = "expects true or false";
+            return false;
+        }
+        if (v == (a[3] == "true")) return true;
+        reason = std::string("flag is ") + (v ? "true" : "false");
+        return false;
+    }
+    if (what == "status") {
+        int item;
+        if (!need(2) || !ParseInt(a[2], item)) {
+            if (reason.empty()) reason = "takes an item number";
+            return false;
+        }
+        std::string s;
+        if (!probe->Status(item, s)) {
+            reason = "no item " + a[2];
+            return false;
+        }
+        std::string shown = s.empty() ? "none" : s;
+        if (shown == a[3]) return true;
+        reason = "status is " + shown;
+        return false;
+    }
+    if (what == "slot") {
+        int slot, item, expected;
+        if (!need(2) || !ParseInt(a[2], slot) || !ParseInt(a[3], expected)) {
+            if (reason.empty()) reason = "takes a slot and an item number";
+            return false;
+        }
+        if (!probe->Slot(slot, item)) {
+            reason = "no slot " + a[2];
+            return false;
+        }
+        if (item == expected) return true;
+        reason = "slot holds " + std::to_string(item);
+        return false;
+    }
+    if (what == "selected") {
+        int item, expected;
+        if (!need(1) || !ParseInt(a[2], expected)) {
+            if (reason.empty()) reason = "takes an item number";
+            return false;
+        }
+        probe->Selected(item);
+        if (item == expected) return true;
+        reason = "selected is " + std::to_string(item);
+        return false;
+    }
+    reason = "unknown expectation '" + what + "'";
+    return false;
+}
+
+bool Runner::Set(const std::vector<std::string>& a, std::string& reason) {
+    GameProbe* probe = GameProbe::Get();
+    if (!probe) {
+        reason = "not available (no game state)";
+        return false;
+    }
+    if (a[1] == "flag") {
+        if (a[3] != "true" && a[3] != "false") {
+            reason = "expects true or false";
+            return false;
+        }
+        if (!probe->SetFlag(a[2], a[3] == "true")) {
+            reason = "no flag '" + a[2] + "'";
+            return false;
+        }
+        return true;
+    }
+    if (a[1] == "status") {
+        int item;
+        if (!ParseInt(a[2], item) || (a[3] != "none" && a[3] != "got" && a[3] != "used")) {
+            reason = "takes an item number and none, got or used";
+            return false;
+        }
+        if (!probe->SetStatus(item, a[3] == "none" ? "" : a[3])) {
+            reason = "no item " + a[2];
+            return false;
+        }
+        return true;
+    }
+    reason = "set flag or set status";
+    return false;
+}
+
+}  // namespace app

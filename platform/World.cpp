@@ -624,8 +624,26 @@ void Obj::KeepAcrossScreens() const { World::Get().Keep(*this); }
 
 // ---------------------------------------------------------------- registry
 
+// The engine's widgets, registered before any script can look them up.
+void RegisterImageWidget();
+void RegisterRawImageWidget();
+void RegisterTextWidget();
+void RegisterButtonWidget();
+void RegisterSliderWidget();
+void RegisterAnimationWidget();
+
 Registry& Registry::Get() {
     static Registry registry;
+    static bool widgets = false;
+    if (!widgets) {
+        widgets = true;
+        RegisterImageWidget();
+        RegisterRawImageWidget();
+        RegisterTextWidget();
+        RegisterButtonWidget();
+        RegisterSliderWidget();
+        RegisterAnimationWidget();
+    }
     return registry;
 }
 

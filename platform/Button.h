@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Registry.h"
+
+namespace engine {
+
+// Calls its bound handler when tapped; darkens while pressed.
+class Button : public Component {
+public:
+    Binding onClick;
+    bool interactable = true;
+    Color pressedTint{0, 0, 0, 70};
+
+    void Click();
+    void SetPressed(bool pressed) { pressed_ = pressed; }
+    bool Pressed() const { return pressed_; }
+
+    void Draw(DrawContext& ctx, const Rect& rect) override;
+    bool TakesTaps() const override { return true; }
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include "platform/Engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/Input.h"
+#include "platform/Component.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/Settings.h"
+#include "platform/World.h"
+
+namespace engine {
+
+Engine& Engine::Get() {
+    static Engine engine;
+    return engine;
+}
+
+static std::string FindFont(const std::string& dataRoot) {
+    std::string setting = Settings::GetString("font");
+    std::vector<std::string> candidates;
+    if (!setting.empty()) candidates.push_back(setting.front() == '/' ? setting : dataRoot + "/" + setting);
+    candidates.push_back(dataRoot + "/fonts/game.ttf");
+    candidates.push_back("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf");
+    for (const auto& c : candidates)
+        if (std::filesystem::exists(c)) return c;
+    return candidates.front();
+}
+
+bool Engine::Boot(const EngineOptions& options, std::string& error) {
+    options_ = options;
+    if (options.headless) {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (!options.dataRoot.empty()) Resources::SetDataRoot(options.dataRoot);
+    std::string settingsError;
+    if (Resources::FileExists("settings.yaml") && !Settings::Load(Resources::PathOf("settings.yaml"), settingsError)) {
+        error = settingsError;
+        return false;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("SDL: ") + SDL_GetError();
+        return false;
+    }
+    dataDir_ = options.dataDir;
+    if (dataDir_.empty()) {
+        char* pref = SDL_GetPrefPath("smallstudio", "escape");
+        if (pref) {
+            dataDir_ = pref;
+            SDL_free(pref);
+        }
+    }
+    if (!dataDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir_, ec);
+        Log::SetFile(dataDir_ + "/game.log");
+    }
+    if (!renderer_.Init(options.headless, options.windowWidth, options.windowHeight, options_.vsync, error))
+        return false;
+    renderer_.SetFontPath(FindFont(Resources::DataRoot()));
+    World::Get().SetScreenLoader([](const std::string& name, std::string& err) { return Resources::BuildScreen(name, err); });
+    booted_ = true;
+    lastTicks_ = SDL_GetTicks64();
+    return true;
+}
+
+void Engine::AddService(Service service) {
+    for (auto& s : services_)
+        if (s.name == service.name) {
+            s = std::move(service);
+            return;
+        }
+    services_.push_back(std::move(service));
+}
+
+bool Engine::Launch(std::string& error) {
+    World::Get().Reset();
+    Input::Reset();
+    quitRequested_ = false;
+    paused_ = false;
+    for (auto& s : services_)
+        if (s.launch) s.launch();
+    std::string first = options_.firstScreen.empty() ? Settings::GetString("firstScreen") : options_.firstScreen;
+    if (first.empty()) {
+        error = "no first screen (setting \"firstScreen\")";
+        return false;
+    }
+    if (!World::Get().ApplyScreen(first, error)) return false;
+    World::Get().RunPendingStarts();
+    return true;
+}
+
+void Engine::Quit() {
+    World::Get().RunQuit();
+    World::Get().Reset();
+    for (auto& s : services_)
+        if (s.stop) s.stop(true);
+}
+
+void Engine::Kill() {
+    World::Get().Reset();
+    for (auto& s : services_)
+        if (s.stop) s.stop(false);
+}
+
+void Engine::Pause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    World::Get().RunPause(paused);
+}
+
+void Engine::Shutdown() {
+    renderer_.Shutdown();
+    services_.clear();
+    if (booted_) SDL_Quit();
+    booted_ = false;
+}
+
+void Engine::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quitRequested_ = true; break;
+            case SDL_APP_WILLENTERBACKGROUND: Pause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: Pause(false); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION: {
+                if (e.type == SDL_MOUSEMOTION && !(e.motion.state & SDL_BUTTON_LMASK)) break;
+                if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
+                // Touches arrive as mouse events too; those are taken from the finger events.
+                if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) break;
+                float x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+                float y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+                Vec2 p = renderer_.WindowToCanvas(x, y);
+                PointerEvent::Kind kind = e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Down
+                                          : e.type == SDL_MOUSEBUTTONUP ? PointerEvent::Up
+                                                                        : PointerEvent::Move;
+                Input::Queue({kind, p.x, p.y});
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Finger positions are 0..1 of the window.
+                int ww = options_.windowWidth, wh = options_.windowHeight;
+                if (SDL_Window* w = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(w, &ww, &wh);
+                Vec2 p = renderer_.WindowToCanvas(e.tfinger.x * ww, e.tfinger.y * wh);
+                PointerEvent::Kind kind = e.type == SDL_FINGERDOWN ? PointerEvent::Down
+                                          : e.type == SDL_FINGERUP ? PointerEvent::Up
+                                                                   : PointerEvent::Move;
+                Input::Queue({kind, p.x, p.y});
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool down = e.type == SDL_KEYDOWN;
+                switch (e.key.keysym.scancode) {
+                    case SDL_SCANCODE_LSHIFT: Input::SetKey(Key::LeftShift, down); break;
+                    case SDL_SCANCODE_RSHIFT: Input::SetKey(Key::RightShift, down); break;
+                    case SDL_SCANCODE_LCTRL: Input::SetKey(Key::LeftCtrl, down); break;
+                    case SDL_SCANCODE_C: Input::SetKey(Key::C, down); break;
+                    case SDL_SCANCODE_ESCAPE: Input::SetKey(Key::Escape, down); break;
+                    case SDL_SCANCODE_SPACE: Input::SetKey(Key::Space, down); break;
+                    case SDL_SCANCODE_RETURN: Input::SetKey(Key::Return, down); break;
+                    case SDL_SCANCODE_BACKSPACE: Input::SetKey(Key::Backspace, down); break;
+                    default: break;
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void Engine::Pace() {
+    if (options_.headless || options_.vsync) return;
+    int fps = std::max(1, options_.targetFrameRate);
+    uint64_t frameMs = 1000 / fps;
+    uint64_t now = SDL_GetTicks64();
+    if (now - lastTicks_ < frameMs) SDL_Delay(static_cast<uint32_t>(frameMs - (now - lastTicks_)));
+}
+
+void Engine::Frame() {
+    World& world = World::Get();
+    Pace();
+    uint64_t now = SDL_GetTicks64();
+    float delta = options_.headless ? kFixedStep : std::min(0.1f, (now - lastTicks_) / 1000.0f);
+    lastTicks_ = SDL_GetTicks64();
+
+    Input::BeginFrame();
+    PollEvents();
+    world.Advance(delta);
+    Input::Dispatch();
+    world.RunPendingStarts();
+    world.RunFrameHooks();
+    world.RunInvokes();
+    world.ResumeRoutines(WaitKind::NextFrame);
+    for (auto& s : services_)
+        if (s.tick) s.tick();
+    world.EndOfFrame();
+
+    renderer_.BeginFrame();
+    for (const Obj& o : world.AllObjects()) {
+        if (!o.ActiveInHierarchy()) continue;
+        Rect r = o.WorldRect();
+        for (auto& c : o.Get()->components) c->Draw(renderer_, r);
+    }
+    world.RunDrawHooks();
+    for (auto& s : services_)
+        if (s.overlay) s.overlay(renderer_);
+    renderer_.EndFrame();
+    ++framesDrawn_;
+
+    world.ResumeRoutines(WaitKind::EndOfFrame);
+    world.EndOfFrame();
+}
+
+}  // namespace engine

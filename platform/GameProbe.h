@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What the play-script runner may ask of the game and set in it. The game registers one;
+// without it, the game-specific commands report "not available".
+class GameProbe {
+public:
+    virtual ~GameProbe() = default;
+
+    virtual bool Location(std::string& out) = 0;
+    virtual bool Flag(const std::string& name, bool& out) = 0;  // false: no such flag
+    virtual bool Status(int item, std::string& out) = 0;        // "", "got" or "used"
+    virtual bool Slot(int index, int& item) = 0;                // -1 for an empty slot
+    virtual bool Selected(int& item) = 0;                        // -1 for none
+    // Test fixtures: write the state and save it, as a handler would.
+    virtual bool SetFlag(const std::string& name, bool value) = 0;
+    virtual bool SetStatus(int item, const std::string& status) = 0;
+    // The object to tap to select the item in the bar; "" when it is not in the bar.
+    virtual std::string SlotObject(int item) = 0;
+    // The objects to tap, in order, to open the item's view through the bar.
+    virtual std::vector<std::string> ViewTaps(int item) = 0;
+    // The clips of sound effect and music numbers.
+    virtual bool EffectClip(int number, std::string& clip) = 0;
+    virtual bool MusicClip(int number, std::string& clip) = 0;
+    virtual std::string MusicSource() = 0;   // name of the music source's object
+    virtual std::string EffectSource() = 0;  // name of the effect source's object
+
+    static void Register(GameProbe* probe);
+    static GameProbe* Get();
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace engine {
+
+enum class Key { LeftShift, RightShift, LeftCtrl, C, Escape, Space, Return, Backspace, Count };
+
+struct PointerEvent {
+    enum Kind { Down, Move, Up } kind;
+    float x, y;  // canvas coordinates
+};
+
+// Pointer and key input. Taps go to the topmost shown object under the point that takes taps;
+// the nearest button on it or above it is clicked on release, if the release lands on it too.
+class Input {
+public:
+    static bool Held(Key key);
+    static bool Pressed(Key key);  // went down this frame
+    static bool KeyFromName(const std::string& name, Key& out);
+
+    // Queued and handled at the start of the next frame, the way the platform delivers them.
+    static void Queue(const PointerEvent& event);
+    static void SetKey(Key key, bool down);
+    // Handles the queued pointer events; called once per frame by the engine.
+    static void Dispatch();
+    static void BeginFrame();  // clears "pressed this frame"
+    static void Reset();
+
+    // What a tap at the point would reach: the object hit, and the button (or slider) it
+    // would operate, if any.
+    struct Hit {
+        Obj object;
+        Obj control;
+    };
+    static Hit HitTest(float x, float y);
+
+    // An overlay above the whole tree (the advertisement) sees pointer events first and may
+    // swallow them.
+    static void SetInterceptor(std::function<bool(const PointerEvent&)> interceptor);
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace engine {
+
+// Data files under the data root: screens ("screens/<name>.yaml"), templates ("<path>.yaml",
+// e.g. "GameScenes/park"), sprites and sounds by path.
+class Resources {
+public:
+    static void SetDataRoot(const std::string& root);
+    static const std::string& DataRoot();
+    static std::string PathOf(const std::string& resource);
+    static bool FileExists(const std::string& resource);
+
+    static bool TemplateExists(const std::string& path);
+    // Creates the template under the parent at local position zero and scale one. On a missing
+    // or broken template nothing is created, the result is invalid and `error` says why.
+    static Obj Instantiate(const std::string& path, Obj parent, std::string* error = nullptr);
+    // Builds a screen's objects as roots of the world (used by the world's screen loader).
+    static bool BuildScreen(const std::string& name, std::string& error);
+    static bool ScreenExists(const std::string& name);
+
+    // Parses every screen and template, resolving every class, field, binding and object
+    // reference; every problem found, one line each ("file: object 'x': ...").
+    static std::vector<std::string> CheckAll();
+    // Parse one file; problems appended.
+    static void Check(const std::string& file, bool screen, std::vector<std::string>& problems);
+    // Sprites referenced by every loaded file, with the largest size each is shown at.
+    struct SpriteUse {
+        std::string sprite, file, object;
+        int w, h;
+    };
+    static std::vector<SpriteUse> SpriteUses();
+
+    // Checks of the game's own (every location of the travel table exists, ...), run by CheckAll.
+    static void AddCheck(std::function<void(std::vector<std::string>& problems)> check);
+
+    static void ClearCache();
+};
+
+}  // namespace engine

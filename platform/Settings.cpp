@@ -1,0 +1,53 @@
+#include "platform/Settings.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace engine {
+namespace {
+std::map<std::string, std::string>& Values() {
+    static std::map<std::string, std::string> values;
+    return values;
+}
+}  // namespace
+
+bool Settings::Load(const std::string& file, std::string& error) {
+    try {
+        YAML::Node root = YAML::LoadFile(file);
+        if (!root.IsMap()) {
+            error = file + ": settings must be a map of keys to values";
+            return false;
+        }
+        for (const auto& kv : root) {
+            if (!kv.second.IsScalar()) {
+                error = file + ": setting '" + kv.first.as<std::string>() + "' must be a single value";
+                return false;
+            }
+            Values()[kv.first.as<std::string>()] = kv.second.as<std::string>();
+        }
+        return true;
+    } catch (const YAML::Exception& e) {
+        error = file + ": " + e.what();
+        return false;
+    }
+}
+
+std::string Settings::GetString(const std::string& key, const std::string& fallback) {
+    auto it = Values().find(key);
+    return it == Values().end() ? fallback : it->second;
+}
+
+float Settings::GetFloat(const std::string& key, float fallback) {
+    auto it = Values().find(key);
+    if (it == Values().end()) return fallback;
+    char* end = nullptr;
+    float v = std::strtof(it->second.c_str(), &end);
+    return (end && *end == '\0') ? v : fallback;
+}
+
+void Settings::Set(const std::string& key, const std::string& value) { Values()[key] = value; }
+void Settings::Clear() { Values().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/DrawContext.h"
+
+namespace engine {
+
+// A text label. `ja` is shown instead of `text` when the system language is Japanese.
+class Text : public Component {
+public:
+    std::string text;
+    std::string ja;
+    int size = 48;
+    Color color{40, 40, 40, 255};
+    std::string align = "center";   // left, center, right
+    std::string valign = "middle";  // top, middle, bottom
+    bool wrap = true;
+
+    void SetText(const std::string& value);
+    // What is shown now, in the system language.
+    const std::string& Shown() const;
+
+    void Draw(DrawContext& ctx, const Rect& rect) override;
+
+    // Set once at start from the system language.
+    static void SetJapanese(bool japanese);
+    static bool Japanese();
+};
+
+}  // namespace engine
