@@ -1,0 +1,413 @@
+#include "platform/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Another copy of the game holding the write lock should make a flush wait a little and
+// then fail (and be retried by the next save), not hang the frame.
+constexpr int kBusyTimeoutMs = 500;
+
+std::string ErrorOf(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    char code[32];
+    std::snprintf(code, sizeof code, " (code %d)", rc);
+    return text + code;
+}
+
+// Failures that say nothing about the file itself: setting it aside would throw away a
+// good store because of a passing condition.
+bool IsTransient(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string& problem, int* rcOut = nullptr) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rcOut) *rcOut = rc;
+    if (rc == SQLITE_OK) return true;
+    problem = ErrorOf(db, rc);
+    return false;
+}
+
+// Runs a one-row PRAGMA and hands back its first column as text.
+bool PragmaText(sqlite3* db, const char* sql, std::string& out, std::string& problem, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        problem = ErrorOf(db, rc);
+        return false;
+    }
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        out = text ? reinterpret_cast<const char*>(text) : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        out.clear();
+        rc = SQLITE_OK;
+    } else {
+        problem = ErrorOf(db, rc);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+}  // namespace
+
+PreferenceStore& PreferenceStore::Get() {
+    static PreferenceStore instance;
+    return instance;
+}
+
+PreferenceStore::~PreferenceStore() { CloseFile(false); }
+
+bool PreferenceStore::Open(const std::string& dir) {
+    Close();
+    dir_ = dir;
+    path_ = (fs::path(dir) / kFileName).string();
+    opened_ = true;
+
+    std::string problem;
+    bool corrupt = false;
+    if (OpenFile(problem, corrupt)) return true;
+
+    std::string line = "preferences: cannot use " + path_ + ": " + problem;
+    if (corrupt && Exists(path_)) {
+        bool complete = false;
+        std::string aside = MoveAside(complete);
+        if (aside.empty() || !complete) {
+            line += aside.empty() ? "; could not move it aside either" : "; moved only partly aside to " + aside;
+            line += ", settings will not be saved";
+            Log::Error(line);
+            return false;
+        }
+        line += "; moved aside to " + aside + ", starting with defaults";
+        std::string again;
+        bool ignored = false;
+        if (!OpenFile(again, ignored)) line += "; a new store could not be made either (" + again + "), settings will not be saved";
+    } else {
+        line += "; starting with defaults, settings will not be saved";
+    }
+    // One line whatever happened, so the error log says it once.
+    Log::Error(line);
+    return db_ != nullptr;
+}
+
+bool PreferenceStore::OpenFile(std::string& problem, bool& corrupt) {
+    corrupt = false;
+    values_.clear();
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (ec) {
+        problem = "cannot create the directory: " + ec.message();
+        return false;
+    }
+
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int code) {
+        corrupt = !IsTransient(code);
+        // No checkpoint on the way out: a damaged file is set aside as it was found.
+        CloseFile(true);
+        values_.clear();
+        return false;
+    };
+    if (rc != SQLITE_OK) {
+        problem = ErrorOf(db_, rc);
+        return fail(rc);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // WAL with synchronous=NORMAL: a commit is one append to the log, with no fsync; the log
+    // is synced only when it is checkpointed into the main file. Once write() has returned
+    // the bytes are the kernel's, so killing the process (what a phone does to a game in the
+    // background, and the crash we guard against) cannot lose a committed flush. Only a power
+    // cut or an OS crash can, and then it loses the last few flushes whole: the file is
+    // never left half-written. That is the right trade for a save on every tap.
+    std::string mode;
+    if (!PragmaText(db_, "PRAGMA journal_mode=WAL", mode, problem, rc)) return fail(rc);
+    const char* sync = mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+    if (!Exec(db_, sync, problem, &rc)) return fail(rc);
+
+    std::string check;
+    if (!PragmaText(db_, "PRAGMA quick_check", check, problem, rc)) return fail(rc);
+    if (check != "ok") {
+        problem = "integrity check failed: " + check;
+        return fail(SQLITE_CORRUPT);
+    }
+    if (!Exec(db_,
+              "CREATE TABLE IF NOT EXISTS prefs ("
+              " key TEXT PRIMARY KEY NOT NULL,"
+              " type INTEGER NOT NULL,"
+              " int_value INTEGER,"
+              " text_value TEXT)",
+              problem, &rc))
+        return fail(rc);
+    if (!Load(problem, rc)) return fail(rc);
+    if (!Prepare(problem, rc)) return fail(rc);
+    return true;
+}
+
+bool PreferenceStore::Load(std::string& problem, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT key, type, int_value, text_value FROM prefs", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        problem = ErrorOf(db_, rc);
+        return false;
+    }
+    int skipped = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (!key) {
+            ++skipped;
+            continue;
+        }
+        std::string name(key, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        Value v;
+        sqlite3_int64 type = sqlite3_column_int64(stmt, 1);
+        if (type == static_cast<int>(Type::Int) && sqlite3_column_type(stmt, 2) == SQLITE_INTEGER) {
+            sqlite3_int64 i = sqlite3_column_int64(stmt, 2);
+            // SetInt only stores ints; anything wider came from elsewhere.
+            if (i < INT_MIN || i > INT_MAX) {
+                ++skipped;
+                continue;
+            }
+            v.type = Type::Int;
+            v.i = i;
+        } else if (type == static_cast<int>(Type::String) && sqlite3_column_type(stmt, 3) == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+            v.type = Type::String;
+            v.s.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 3)));
+        } else {
+            ++skipped;
+            continue;
+        }
+        values_[std::move(name)] = std::move(v);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        problem = "cannot read the store: " + ErrorOf(db_, rc);
+        return false;
+    }
+    rc = SQLITE_OK;
+    if (skipped > 0) Log::Debug("preferences: ignored " + std::to_string(skipped) + " malformed row(s)");
+    return true;
+}
+
+bool PreferenceStore::Prepare(std::string& problem, int& rc) {
+    struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } statements[] = {
+        {&upsert_,
+         "INSERT INTO prefs (key, type, int_value, text_value) VALUES (?1, ?2, ?3, ?4)"
+         " ON CONFLICT(key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value,"
+         " text_value = excluded.text_value"},
+        {&deleteOne_, "DELETE FROM prefs WHERE key = ?1"},
+        {&deleteAll_, "DELETE FROM prefs"},
+    };
+    for (auto& s : statements) {
+        rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            problem = ErrorOf(db_, rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+void PreferenceStore::CloseFile(bool keepLog) {
+    for (sqlite3_stmt** stmt : {&upsert_, &deleteOne_, &deleteAll_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (!db_) return;
+    // A killed process never merges its log into the main file; leaving it unmerged here
+    // makes the next open recover from the log exactly as it would after a real kill.
+    if (keepLog) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void PreferenceStore::Close() {
+    CloseFile(false);
+    values_.clear();
+    dirty_.clear();
+    clearPending_ = false;
+    opened_ = false;
+    reportedNoFile_ = false;
+}
+
+bool PreferenceStore::Reopen(ReopenMode mode) {
+    if (dir_.empty()) return false;
+    CloseFile(mode == ReopenMode::Kill);
+    std::string dir = dir_;
+    return Open(dir);
+}
+
+// Renames the file and its -wal/-shm companions to prefs-corrupt-<time>.sqlite(-wal/-shm),
+// so the set can still be opened together for a look. Returns the new main path, or "" if
+// the main file could not be moved; complete tells whether the companions went with it.
+std::string PreferenceStore::MoveAside(bool& complete) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+
+    fs::path dir(dir_);
+    fs::path target;
+    for (int n = 1;; ++n) {
+        std::string name = std::string("prefs-corrupt-") + stamp;
+        if (n > 1) name += "-" + std::to_string(n);
+        target = dir / (name + ".sqlite");
+        if (!Exists(target) && !Exists(target.string() + "-wal") && !Exists(target.string() + "-shm")) break;
+    }
+    std::error_code ec;
+    fs::rename(path_, target, ec);
+    if (ec) return "";
+    // A log left behind would be replayed into the new, empty store; if one will not move,
+    // the caller must not make a new store beside it.
+    complete = true;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::string from = path_ + suffix;
+        if (Exists(from)) fs::rename(from, target.string() + suffix, ec);
+        if (Exists(from)) complete = false;
+    }
+    return target.string();
+}
+
+int PreferenceStore::GetInt(const std::string& key, int def) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || it->second.type != Type::Int) return def;
+    return static_cast<int>(it->second.i);
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& def) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || it->second.type != Type::String) return def;
+    return it->second.s;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void PreferenceStore::SetInt(const std::string& key, int value) {
+    Value v;
+    v.type = Type::Int;
+    v.i = value;
+    Set(key, std::move(v));
+}
+
+void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+    Value v;
+    v.type = Type::String;
+    v.s = value;
+    Set(key, std::move(v));
+}
+
+void PreferenceStore::Set(const std::string& key, Value value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        // The game rewrites every key on each save; only real changes need a write. A key
+        // that is not dirty holds what the file holds, so an equal value changes nothing.
+        const Value& old = it->second;
+        if (old.type == value.type && old.i == value.i && old.s == value.s) return;
+        it->second = std::move(value);
+    } else {
+        values_.emplace(key, std::move(value));
+    }
+    dirty_.insert(key);
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+    if (values_.erase(key) != 0) dirty_.insert(key);
+}
+
+void PreferenceStore::DeleteAll() {
+    values_.clear();
+    dirty_.clear();
+    clearPending_ = true;
+}
+
+bool PreferenceStore::Flush() {
+    if (!HasUnflushedChanges()) return true;
+    if (!db_) {
+        if (!reportedNoFile_) Log::Error("preferences: not saved, no store file is open");
+        reportedNoFile_ = true;
+        return false;
+    }
+    std::string problem;
+    if (!WriteDirty(problem)) {
+        Log::Error("preferences: flush failed, changes kept for the next flush: " + problem);
+        return false;
+    }
+    dirty_.clear();
+    clearPending_ = false;
+    return true;
+}
+
+bool PreferenceStore::WriteDirty(std::string& problem) {
+    auto run = [&](sqlite3_stmt* stmt) {
+        int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) problem = ErrorOf(db_, rc);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc == SQLITE_DONE;
+    };
+    auto rollback = [&] {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+
+    // IMMEDIATE takes the write lock up front, so a busy store fails here, before any work.
+    if (!Exec(db_, "BEGIN IMMEDIATE", problem)) return rollback();
+    if (clearPending_ && !run(deleteAll_)) return rollback();
+    for (const std::string& key : dirty_) {
+        auto it = values_.find(key);
+        if (it == values_.end()) {
+            sqlite3_bind_text64(deleteOne_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (!run(deleteOne_)) return rollback();
+            continue;
+        }
+        const Value& v = it->second;
+        sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(v.type));
+        if (v.type == Type::Int) {
+            sqlite3_bind_int64(upsert_, 3, v.i);
+            sqlite3_bind_null(upsert_, 4);
+        } else {
+            sqlite3_bind_null(upsert_, 3);
+            sqlite3_bind_text64(upsert_, 4, v.s.data(), v.s.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+        if (!run(upsert_)) return rollback();
+    }
+    if (!Exec(db_, "COMMIT", problem)) return rollback();
+    return true;
+}
+
+}  // namespace engine
