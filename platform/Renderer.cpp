@@ -179,9 +179,10 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& path, int w, int h) {
     if (it != sprites_.end()) return it->second;
     std::string error;
     SDL_Texture* texture = nullptr;
-    std::string file = Resources::PathOf(path);
+    std::string resolved = Resources::ResolveSprite(path);
+    std::string file = Resources::PathOf(resolved);
     SDL_Surface* surface = nullptr;
-    bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+    bool svg = resolved.size() > 4 && resolved.compare(resolved.size() - 4, 4, ".svg") == 0;
     if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
         surface = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
         SDL_RWclose(rw);

@@ -181,8 +181,9 @@ public:
 
     void CheckSprite(const std::string& path, const std::string& where) {
         if (path.empty()) return;
-        if (!fs::exists(fs::path(g_root) / path)) Problem(where, "sprite \"" + path + "\" not found");
-        spec_.sprites.emplace_back(path, where);
+        std::string file = Resources::ResolveSprite(path);
+        if (!fs::exists(fs::path(g_root) / file)) Problem(where, "sprite \"" + path + "\" not found");
+        spec_.sprites.emplace_back(file, where);
     }
 
     void Convert(FieldKind kind, const YAML::Node& v, FieldValue& out, std::vector<std::string>& refs,
@@ -500,6 +501,12 @@ void Resources::SetDataRoot(const std::string& root) {
 const std::string& Resources::DataRoot() { return g_root; }
 std::string Resources::PathOf(const std::string& resource) { return (fs::path(g_root) / resource).string(); }
 bool Resources::FileExists(const std::string& resource) { return fs::exists(fs::path(g_root) / resource); }
+std::string Resources::ResolveSprite(const std::string& sprite) {
+    if (sprite.empty() || fs::path(sprite).has_extension()) return sprite;
+    for (const char* ext : {".svg", ".png"})
+        if (FileExists(sprite + ext)) return sprite + ext;
+    return sprite;
+}
 bool Resources::TemplateExists(const std::string& path) { return FileExists(path + ".yaml"); }
 bool Resources::ScreenExists(const std::string& name) { return FileExists("screens/" + name + ".yaml"); }
 void Resources::ClearCache() { Cache().clear(); }

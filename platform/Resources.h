@@ -15,6 +15,8 @@ public:
     static const std::string& DataRoot();
     static std::string PathOf(const std::string& resource);
     static bool FileExists(const std::string& resource);
+    // A sprite may be named without its extension ("icons/icon5"): .svg, then .png.
+    static std::string ResolveSprite(const std::string& sprite);
 
     static bool TemplateExists(const std::string& path);
     // Creates the template under the parent at local position zero and scale one. On a missing
