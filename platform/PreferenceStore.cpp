@@ -283,9 +283,12 @@ std::string PreferenceStore::MoveAside(bool& complete) {
     fs::path dir(dir_);
     fs::path target;
     for (int n = 1;; ++n) {
-        std::string name = std::string("prefs-corrupt-") + stamp;
-        if (n > 1) name += "-" + std::to_string(n);
-        target = dir / (name + ".sqlite");
+        char name[80];
+        if (n == 1)
+            std::snprintf(name, sizeof name, "prefs-corrupt-%s.sqlite", stamp);
+        else
+            std::snprintf(name, sizeof name, "prefs-corrupt-%s-%d.sqlite", stamp, n);
+        target = dir / name;
         if (!Exists(target) && !Exists(target.string() + "-wal") && !Exists(target.string() + "-shm")) break;
     }
     std::error_code ec;

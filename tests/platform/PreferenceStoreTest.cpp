@@ -434,6 +434,31 @@ TEST_F(PreferenceStoreTest, TwoDamagedFilesInOneSecondAreBothKept) {
     EXPECT_EQ(mains, 2);
 }
 
+// A second copy of the game holding the file is no reason to set a good store aside.
+TEST_F(PreferenceStoreTest, ALockedFileIsLeftInPlace) {
+    {
+        PreferenceStore s;
+        ASSERT_TRUE(s.Open(dir_));
+        s.SetInt("se", 1);
+        ASSERT_TRUE(s.Flush());
+    }
+    {
+        RawDb other(File());
+        other.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;");
+        engine::Log::ClearRecent();
+        PreferenceStore store;
+        EXPECT_FALSE(store.Open(dir_));
+        EXPECT_EQ(ErrorLines(), 1);
+        EXPECT_TRUE(Aside().empty());
+        store.SetInt("se", 0);
+        EXPECT_FALSE(store.Flush());
+        other.Exec("COMMIT");
+    }
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir_));
+    EXPECT_EQ(store.GetInt("se", 0), 1);
+}
+
 // With nowhere to write, the game still plays with its settings in memory.
 TEST_F(PreferenceStoreTest, AnUnusableDirectoryLeavesAWorkingStoreInMemory) {
     std::string blocked = (fs::path(dir_) / "not-a-dir").string();
