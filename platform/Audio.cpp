@@ -214,6 +214,12 @@ void Audio::Shutdown() {
 
 bool Audio::DeviceOpen() { return S().open; }
 
+void Audio::SetPaused(bool paused) {
+    if (!S().open) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
 void Audio::SetDataRoot(const std::string& dir) {
     State& s = S();
     if (s.rootSet && s.root == dir) return;

@@ -40,6 +40,8 @@ public:
     static bool Init();
     static void Shutdown();
     static bool DeviceOpen();
+    // The application went to the background or came back: the device holds its sounds.
+    static void SetPaused(bool paused);
 
     // Clip paths are relative to this (absolute paths are taken as they are). Until it is
     // set, the resources' data root is used.

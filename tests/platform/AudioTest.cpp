@@ -332,8 +332,7 @@ TEST_P(AudioTest, PlayOnStartAndRegistration) {
     EXPECT_NE(cls->FindHandler("Stop"), nullptr);
 
     Obj o = World::Get().Create("music");
-    auto* src = static_cast<AudioSource*>(nullptr);
-    src = o.AddComponent<AudioSource>();
+    AudioSource* src = o.AddComponent<AudioSource>();
     FieldValue v;
     v.s = kTune.path;
     cls->FindField("clip")->set(*src, v);
@@ -344,6 +343,48 @@ TEST_P(AudioTest, PlayOnStartAndRegistration) {
     World::Get().RunPendingStarts();
     EXPECT_TRUE(src->IsPlaying());
     EXPECT_EQ(Audio::PlayingClips("music"), std::vector<std::string>{kTune.path});
+}
+
+TEST_P(AudioTest, NoDeviceAtAllStillKeepsTheRecord) {
+    Audio::Shutdown();
+    std::string old = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(Audio::Init());
+    setenv("SDL_AUDIODRIVER", old.c_str(), 1);
+    EXPECT_FALSE(Audio::DeviceOpen());
+
+    AudioSource* src = Source("bgm");
+    src->clip = kLong;
+    src->Play();
+    src->PlayOneShot(kBeep);
+    EXPECT_TRUE(src->IsPlaying());
+    EXPECT_EQ(Audio::Record().size(), 2u);
+    Run(1);
+    EXPECT_EQ(Audio::PlayingClips("bgm"), std::vector<std::string>{kLong.path});
+}
+
+// The committed clips: effects short, music loops of whole bars.
+TEST(AudioClipsTest, GameClipsLoadWithTheirLengths) {
+    Audio::Shutdown();
+    Audio::SetDataRoot(GAME_DATA_ROOT);
+    struct Want {
+        const char* clip;
+        double min, max;
+    };
+    const Want clips[] = {
+        {"sounds/se0.wav", 0.4, 0.8}, {"sounds/se1.wav", 0.03, 0.1}, {"sounds/se2.wav", 0.5, 0.9},
+        {"sounds/se3.wav", 0.15, 0.35}, {"sounds/se4.wav", 1.0, 1.4}, {"sounds/se5.wav", 1.2, 1.8},
+        {"sounds/bgm0.wav", 16.0, 16.0}, {"sounds/bgm1.wav", 16.0, 16.0}, {"sounds/bgm2.wav", 16.0, 16.0},
+    };
+    for (const Want& w : clips) {
+        SCOPED_TRACE(w.clip);
+        std::string error;
+        ASSERT_TRUE(Audio::Load(Clip{w.clip}, error)) << error;
+        double length = Audio::ClipLength(Clip{w.clip});
+        EXPECT_GE(length, w.min - 1e-3);
+        EXPECT_LE(length, w.max + 1e-3);
+    }
+    Audio::SetDataRoot("");
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, AudioTest, ::testing::Values(true, false),
