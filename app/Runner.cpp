@@ -171,7 +171,8 @@ bool Runner::Exec(const std::vector<std::string>& a, std::string& reason) {
     if (cmd == "launch" || cmd == "restart" || cmd == "kill") {
         if (cmd == "restart" && launched_) engine.Quit();
         if (cmd == "kill" && launched_) engine.Kill();
-        if (!engine.Launch(reason)) return false;
+        // "launch NAME" starts at another screen (the engine's own demo, say).
+        if (!engine.Launch(reason, a.size() > 1 ? a[1] : "")) return false;
         launched_ = true;
         RunFrames(1);
         return true;

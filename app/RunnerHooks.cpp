@@ -1,17 +1,108 @@
 #include "app/RunnerHooks.h"
 
+#include "platform/Audio.h"
+#include "platform/AudioSource.h"
+#include "platform/Engine.h"
+#include "platform/GameProbe.h"
+#include "platform/PreferenceStore.h"
+#include "platform/World.h"
+
 namespace app {
 namespace RunnerHooks {
 
-size_t AudioRecordSize() { return 0; }
+size_t AudioRecordSize() { return engine::Audio::Record().size(); }
 
-bool ExpectAudio(const std::vector<std::string>&, size_t, std::string& reason) {
-    reason = "not available (no audio record yet)";
+static bool ParseNumber(const std::string& s, int& out) {
+    try {
+        size_t used = 0;
+        out = std::stoi(s, &used);
+        return used == s.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ExpectAudio(const std::vector<std::string>& args, size_t mark, std::string& reason) {
+    engine::GameProbe* probe = engine::GameProbe::Get();
+    if (!probe) {
+        reason = "not available (no game state)";
+        return false;
+    }
+    const std::string& what = args[1];
+    const auto& record = engine::Audio::Record();
+    std::string effects = probe->EffectSource();
+    if (what == "no-sfx") {
+        for (size_t i = mark; i < record.size(); ++i)
+            if (record[i].kind == engine::AudioEvent::OneShot && record[i].source == effects) {
+                reason = "effect \"" + record[i].clip + "\" was played";
+                return false;
+            }
+        return true;
+    }
+    if (args.size() < 3) {
+        reason = "needs a number";
+        return false;
+    }
+    if (what == "sfx") {
+        int n;
+        std::string clip;
+        if (!ParseNumber(args[2], n) || !probe->EffectClip(n, clip)) {
+            reason = "no sound effect " + args[2];
+            return false;
+        }
+        std::string played;
+        for (size_t i = mark; i < record.size(); ++i) {
+            if (record[i].kind != engine::AudioEvent::OneShot || record[i].source != effects) continue;
+            if (record[i].clip == clip) return true;
+            played += (played.empty() ? "" : ", ") + record[i].clip;
+        }
+        reason = played.empty() ? "no effect was played" : "effects played: " + played;
+        return false;
+    }
+    // music N|none: what the music source is sounding now
+    engine::AudioSource* source = engine::World::Get().Find(probe->MusicSource()).GetComponent<engine::AudioSource>();
+    std::string current = source ? source->CurrentClip() : "";
+    if (args[2] == "none") {
+        if (current.empty()) return true;
+        reason = "music \"" + current + "\" is playing";
+        return false;
+    }
+    int n;
+    std::string clip;
+    if (!ParseNumber(args[2], n) || !probe->MusicClip(n, clip)) {
+        reason = "no music " + args[2];
+        return false;
+    }
+    if (current == clip) return true;
+    reason = current.empty() ? "no music is playing" : "music \"" + current + "\" is playing";
     return false;
 }
 
-bool ExpectStore(const std::string&, const std::string&, std::string& reason) {
-    reason = "not available (no preference store yet)";
+bool ExpectStore(const std::string& key, const std::string& value, std::string& reason) {
+    // What a fresh process would read: only what has been flushed.
+    engine::PreferenceStore fresh;
+    fresh.Open(engine::Engine::Get().DataDir());
+    bool has = fresh.HasKey(key);
+    if (value == "absent" || value == "present") {
+        if (has == (value == "present")) return true;
+        reason = has ? "the key is present" : "the key is absent";
+        return false;
+    }
+    if (!has) {
+        reason = "the key is absent";
+        return false;
+    }
+    const std::string sentinel = "\x01not a string";
+    std::string s = fresh.GetString(key, sentinel);
+    if (s != sentinel) {
+        if (s == value) return true;
+        reason = "stored \"" + s + "\"";
+        return false;
+    }
+    int expected;
+    int stored = fresh.GetInt(key, 0);
+    if (ParseNumber(value, expected) && stored == expected) return true;
+    reason = "stored " + std::to_string(stored);
     return false;
 }
 

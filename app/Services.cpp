@@ -1,14 +1,39 @@
 #include "app/Services.h"
 
+#include "platform/AppServices.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Resources.h"
 #include "platform/Text.h"
 
 namespace app {
 namespace Services {
 
-void Configure(const std::string& lang) { engine::Text::SetJapanese(lang == "ja"); }
+void Configure(const std::string& lang) {
+    if (!lang.empty()) engine::AppServices::SetLanguageOverride(lang);
+    engine::Text::SetJapanese(engine::AppServices::SystemLanguageIsJapanese());
+}
 
-void Install() {}
+void Install() {
+    engine::Engine& engine = engine::Engine::Get();
+    engine::Audio::SetDataRoot(engine::Resources::DataRoot());
+    engine::Audio::Init();
+
+    engine::Engine::Service store;
+    store.name = "store";
+    store.launch = [] {
+        engine::PreferenceStore& s = engine::PreferenceStore::Get();
+        if (!s.IsOpen()) s.Open(engine::Engine::Get().DataDir());
+    };
+    // Whatever was not flushed is gone, as it would be for a real process.
+    store.stop = [](bool clean) {
+        engine::PreferenceStore& s = engine::PreferenceStore::Get();
+        if (clean) s.Close();
+        else s.Reopen(engine::PreferenceStore::ReopenMode::Kill);
+    };
+    engine.AddService(store);
+}
 
 }  // namespace Services
 }  // namespace app

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/AppServices.h"
+#include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/Component.h"
 #include "platform/Log.h"
@@ -57,9 +59,11 @@ bool Engine::Boot(const EngineOptions& options, std::string& error) {
     if (!dataDir_.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(dataDir_, ec);
-        Log::SetFile(dataDir_ + "/game.log");
+        AppServices::SetDataDir(dataDir_);
     }
-    if (!renderer_.Init(options.headless, options.windowWidth, options.windowHeight, options_.vsync, error))
+    AppServices::SetTargetFrameRate(options.targetFrameRate);
+    AppServices::SetVSync(options.vsync);
+    if (!renderer_.Init(options.headless, options.windowWidth, options.windowHeight, options.vsync, error))
         return false;
     renderer_.SetFontPath(FindFont(Resources::DataRoot()));
     World::Get().SetScreenLoader([](const std::string& name, std::string& err) { return Resources::BuildScreen(name, err); });
@@ -77,14 +81,16 @@ void Engine::AddService(Service service) {
     services_.push_back(std::move(service));
 }
 
-bool Engine::Launch(std::string& error) {
+bool Engine::Launch(std::string& error, const std::string& screen) {
     World::Get().Reset();
     Input::Reset();
     quitRequested_ = false;
     paused_ = false;
     for (auto& s : services_)
         if (s.launch) s.launch();
-    std::string first = options_.firstScreen.empty() ? Settings::GetString("firstScreen") : options_.firstScreen;
+    std::string first = !screen.empty()                 ? screen
+                        : !options_.firstScreen.empty() ? options_.firstScreen
+                                                        : Settings::GetString("firstScreen");
     if (first.empty()) {
         error = "no first screen (setting \"firstScreen\")";
         return false;
@@ -110,6 +116,7 @@ void Engine::Kill() {
 void Engine::Pause(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    Audio::SetPaused(paused);
     World::Get().RunPause(paused);
 }
 
@@ -177,9 +184,17 @@ void Engine::PollEvents() {
     }
 }
 
+void Engine::SetFramePacing(int targetFrameRate, bool vsync) {
+    AppServices::SetTargetFrameRate(targetFrameRate);
+    if (AppServices::VSync() != vsync) {
+        AppServices::SetVSync(vsync);
+        renderer_.SetVSync(vsync);
+    }
+}
+
 void Engine::Pace() {
-    if (options_.headless || options_.vsync) return;
-    int fps = std::max(1, options_.targetFrameRate);
+    if (options_.headless || AppServices::VSync()) return;
+    int fps = std::max(1, AppServices::TargetFrameRate());
     uint64_t frameMs = 1000 / fps;
     uint64_t now = SDL_GetTicks64();
     if (now - lastTicks_ < frameMs) SDL_Delay(static_cast<uint32_t>(frameMs - (now - lastTicks_)));

@@ -32,7 +32,7 @@ public:
     bool Booted() const { return booted_; }
 
     // Start from the first screen as a fresh process would.
-    bool Launch(std::string& error);
+    bool Launch(std::string& error, const std::string& screen = "");
     void Frame();
     // Quit as the system would: quit hooks, then everything in memory goes.
     void Quit();
@@ -40,6 +40,9 @@ public:
     void Kill();
     void Pause(bool paused);
     bool Paused() const { return paused_; }
+
+    // Target frame rate and vertical sync (the game asks for 30 and no sync).
+    void SetFramePacing(int targetFrameRate, bool vsync);
 
     bool QuitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }

@@ -83,6 +83,10 @@ void Renderer::Shutdown() {
     surface_ = nullptr;
 }
 
+void Renderer::SetVSync(bool vsync) {
+    if (renderer_ && !headless_) SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
+}
+
 void Renderer::BeginFrame() {
     ++frame_;
     SDL_SetRenderTarget(renderer_, canvas_);

@@ -23,6 +23,7 @@ public:
     bool Init(bool headless, int windowWidth, int windowHeight, bool vsync, std::string& error);
     void Shutdown();
 
+    void SetVSync(bool vsync);
     void BeginFrame();
     void EndFrame();  // presents, unless headless
 

@@ -50,6 +50,9 @@ struct FileSpec {
     std::vector<ObjectSpec> roots;
     std::deque<YAML::Node> raws;  // kept alive for raw fields
     std::vector<std::string> problems;
+    // Missing pictures and sounds: the checker reports them, but the screen still loads
+    // (the renderer logs the missing file once and draws nothing in its place).
+    std::vector<std::string> missingFiles;
     std::vector<std::pair<std::string, std::string>> sprites;  // sprite, object path
 };
 
@@ -179,10 +182,14 @@ public:
         pendingOwners_.resize(pending_.size(), {&out, componentIndex, comp.fields.size() - 1});
     }
 
+    void Missing(const std::string& where, const std::string& message) {
+        spec_.missingFiles.push_back(spec_.file + ": object '" + where + "': " + message);
+    }
+
     void CheckSprite(const std::string& path, const std::string& where) {
         if (path.empty()) return;
         std::string file = Resources::ResolveSprite(path);
-        if (!fs::exists(fs::path(g_root) / file)) Problem(where, "sprite \"" + path + "\" not found");
+        if (!fs::exists(fs::path(g_root) / file)) Missing(where, "sprite \"" + path + "\" not found");
         spec_.sprites.emplace_back(file, where);
     }
 
@@ -206,7 +213,7 @@ public:
                 break;
             case FieldKind::Clip:
                 out.s = v.IsNull() ? "" : v.as<std::string>();
-                if (!out.s.empty() && !fs::exists(fs::path(g_root) / out.s)) Problem(where, "clip \"" + out.s + "\" not found");
+                if (!out.s.empty() && !fs::exists(fs::path(g_root) / out.s)) Missing(where, "clip \"" + out.s + "\" not found");
                 break;
             case FieldKind::Binding: ParseBinding(v, out.binding, refs, where); break;
             case FieldKind::IntList:
@@ -231,7 +238,7 @@ public:
                 for (const auto& e : v) {
                     out.strings.push_back(e.as<std::string>());
                     if (!fs::exists(fs::path(g_root) / out.strings.back()))
-                        Problem(where, "clip \"" + out.strings.back() + "\" not found");
+                        Missing(where, "clip \"" + out.strings.back() + "\" not found");
                 }
                 break;
             case FieldKind::Raw:
@@ -555,6 +562,7 @@ bool Resources::BuildScreen(const std::string& name, std::string& error) {
 void Resources::Check(const std::string& file, bool screen, std::vector<std::string>& problems) {
     auto spec = Load(file, screen);
     problems.insert(problems.end(), spec->problems.begin(), spec->problems.end());
+    problems.insert(problems.end(), spec->missingFiles.begin(), spec->missingFiles.end());
 }
 
 std::vector<std::string> Resources::CheckAll() {

@@ -332,7 +332,27 @@ void World::DeleteObject(Obj object) {
     Free(object);
 }
 
+void World::DestroyComponent(Component* component) {
+    if (!component) return;
+    if (std::find(componentQueue_.begin(), componentQueue_.end(), component) == componentQueue_.end())
+        componentQueue_.push_back(component);
+}
+
 void World::FlushDestroyed() {
+    std::vector<Component*> components;
+    components.swap(componentQueue_);
+    for (Component* c : components) {
+        SceneObject* o = nullptr;
+        // Only if it still exists: its object may have gone before it.
+        for (const Obj& obj : AllObjects())
+            for (auto& owned : obj.Get()->components)
+                if (owned.get() == c) o = obj.Get();
+        if (!o) continue;
+        if (c->created_) c->RunDestroyed();
+        auto& list = o->components;
+        list.erase(std::remove_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                   list.end());
+    }
     while (!destroyQueue_.empty()) {
         std::vector<Obj> queue;
         queue.swap(destroyQueue_);
@@ -377,6 +397,7 @@ void World::Reset() {
     keptRoots_.clear();
     for (auto& r : routines_) r.handle.destroy();
     routines_.clear();
+    componentQueue_.clear();
     invokes_.clear();
     pendingStart_.clear();
     activeScreen_.clear();

@@ -34,6 +34,8 @@ public:
     SceneObject* Resolve(uint32_t index, uint32_t generation) const;
     bool Attach(Obj object, std::unique_ptr<Component> component);
     void Destroy(Obj object);
+    // The component goes at the end of the frame, its object stays.
+    void DestroyComponent(Component* component);
     void SetActive(Obj object, bool active);
     bool ActiveInHierarchy(Obj object) const;
     void SetParent(Obj object, Obj parent);
@@ -121,6 +123,7 @@ private:
     std::vector<Obj> screenRoots_;
     std::vector<Obj> keptRoots_;
     std::vector<Obj> destroyQueue_;
+    std::vector<Component*> componentQueue_;
     std::vector<Component*> pendingStart_;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;

@@ -1,0 +1,13 @@
+#include "inventory/About.h"
+
+#include "platform/Registry.h"
+#include "shell/AudioManager.h"
+
+void About::OnClose() {
+    object().Destroy();
+    AudioManager::instance->StopSE();
+}
+
+namespace {
+const bool registered = engine::Script<About>("About").Handler("OnClose", &About::OnClose).Register();
+}

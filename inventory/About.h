@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/Component.h"
+
+// The close button of every item view.
+class About : public engine::Component {
+public:
+    void OnClose();
+};

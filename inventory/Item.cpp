@@ -1,0 +1,193 @@
+#include "inventory/Item.h"
+
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Registry.h"
+#include "platform/Resources.h"
+#include "shell/AudioManager.h"
+#include "stage/Move.h"
+#include "state/Global.h"
+
+using engine::Obj;
+
+Item* Item::Find() { return engine::World::Get().Find("Item").GetComponent<Item>(); }
+
+void Item::OnCreate() {
+    totalItems = Global::instance->totalItems;
+    selected = -1;
+    totalIcons = 10;
+    std::vector<Obj> icons = engine::World::Get().FindShownWithTag("icon");
+    list.assign(10, Obj{});
+    for (int i = 0; i < 10; ++i)
+        for (size_t k = 0; k < icons.size() && k < 10; ++k)
+            if (icons[k].Name() == "icon" + std::to_string(i)) list[i] = icons[k];
+    images.assign(list.size(), Obj{});
+    for (size_t i = 0; i < list.size(); ++i) images[i] = list[i].Child("Image");
+}
+
+void Item::OnStart() {
+    CreateItemlist();
+    if (Global::instance->load) Global::instance->load = false;
+}
+
+void Item::SetFrame(Obj slot, const engine::Sprite& frame) {
+    if (auto* img = slot.GetComponent<engine::Image>()) img->sprite = frame;
+}
+
+void Item::SetIcon(int slot, const engine::Sprite& icon) {
+    if (auto* img = images[slot].GetComponent<engine::Image>()) img->sprite = icon;
+}
+
+void Item::CreateItemlist() {
+    const auto& positions = Global::instance->positions;
+    for (int i = 0; i < 10; ++i) {
+        if (positions[i] == -1) list[i].Hide();
+        else SetIcon(i, {"icons/icon" + std::to_string(positions[i])});
+    }
+    if (Move* move = Move::Find()) move->OnMove(Global::instance->presentScene);
+}
+
+void Item::OnClickIcon(Obj selectIcon) {
+    const std::string& name = selectIcon.Name();
+    if (name.size() < 5) return;
+    // "icon" then the slot number: one digit for a five-letter name, else two.
+    std::string digits = name.substr(4, name.size() == 5 ? 1 : 2);
+    int slot = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return;
+        slot = slot * 10 + (c - '0');
+    }
+    if (slot < 0 || slot >= 10) return;
+    if (selected != -1) {
+        if (selected == Global::instance->positions[slot]) {
+            OnView(selected);
+            OnDeselect();
+            return;
+        }
+        OnDeselect();
+    }
+    SetFrame(selectIcon, selectedImage);
+    selected = Global::instance->positions[slot];
+}
+
+void Item::OnDeselect() {
+    if (selected == -1) return;
+    const auto& positions = Global::instance->positions;
+    for (int i = 0; i < 10; ++i)
+        if (positions[i] == selected) {
+            SetFrame(list[i], notSelectedImage);
+            selected = -1;
+            return;
+        }
+}
+
+void Item::OnView(int itemNumber) {
+    if (getFlag) getFlag = false;
+    else about.Destroy();
+    std::string error;
+    about = engine::Resources::Instantiate("about/Item" + std::to_string(itemNumber), engine::World::Get().Find("About"), &error);
+    if (!about.Valid()) engine::Log::Error(error);
+}
+
+void Item::OnGet(int itemNumber) {
+    if (itemNumber < 0 || itemNumber >= totalItems) {
+        engine::Log::Error(std::to_string(totalItems) + "アイテム番号が間違っています アイテム番号：" + std::to_string(itemNumber));
+        return;
+    }
+    Global* g = Global::instance;
+    if (g->status[itemNumber] == "got") {
+        engine::Log::Debug("アイテム" + std::to_string(itemNumber) + "は、既に取得済みです。");
+        return;
+    }
+    g->status[itemNumber] = "got";
+    for (int i = 0; i < 10; ++i)
+        if (g->positions[i] == -1) {
+            g->positions[i] = itemNumber;
+            SetIcon(i, {"icons/icon" + std::to_string(itemNumber)});
+            list[i].Show();
+            break;
+        }
+    if (getCounter == 1) AudioManager::instance->PlaySE(Sfx::Success);
+    else --getCounter;
+    OnDeselect();
+    getFlag = true;
+    OnView(itemNumber);
+    g->OnSave();
+}
+
+void Item::OnUse(int itemNumber) {
+    if (itemNumber < 0 || itemNumber >= totalItems) {
+        engine::Log::Error("アイテム番号が間違っています アイテム番号：" + std::to_string(itemNumber));
+        return;
+    }
+    Global* g = Global::instance;
+    g->status[itemNumber] = "used";
+    OnDeselect();
+    for (int i = 0; i < 10; ++i)
+        if (g->positions[i] == itemNumber) {
+            g->positions[i] = -1;
+            list[i].Hide();
+            break;
+        }
+    g->OnSave();
+}
+
+void Item::OnChangeIconImage(int itemNumber, const std::string& imageName) {
+    const auto& positions = Global::instance->positions;
+    for (int i = 0; i < 10; ++i)
+        if (positions[i] == itemNumber) {
+            SetIcon(i, {"icons/" + imageName});
+            return;
+        }
+}
+
+void Item::OnSave() {
+    Global* g = Global::instance;
+    engine::PreferenceStore& store = engine::PreferenceStore::Get();
+    for (int n = 0; n < g->totalItems; ++n) store.SetString("status" + std::to_string(n), g->status[n]);
+    for (int n = 0; n < 10; ++n) store.SetInt("positions" + std::to_string(n), g->positions[n]);
+    AudioManager* audio = AudioManager::instance;
+    store.SetInt("se", !audio || audio->se ? 1 : 0);
+    store.SetInt("bgm", !audio || audio->bgm ? 1 : 0);
+    store.SetString("presentScene", g->presentScene);
+    store.SetInt("jpn", g->jpn ? 1 : 0);
+    store.Flush();
+}
+
+void Item::OnLoad() {
+    Global* g = Global::instance;
+    engine::PreferenceStore& store = engine::PreferenceStore::Get();
+    for (int n = 0; n < g->totalItems; ++n) g->status[n] = store.GetString("status" + std::to_string(n), "");
+    for (int n = 0; n < 10; ++n) {
+        engine::Log::Debug(std::to_string(store.GetInt("positions" + std::to_string(n), 0)));
+        g->positions[n] = store.GetInt("positions" + std::to_string(n), -1);
+    }
+    if (AudioManager* audio = AudioManager::instance) {
+        audio->se = store.GetInt("se", 0) != 0;
+        audio->bgm = store.GetInt("bgm", 0) != 0;
+    }
+    g->presentScene = store.GetString("presentScene", "");
+    g->jpn = store.GetInt("jpn", 0) != 0;
+    g->load = false;
+    CreateItemlist();
+}
+
+void Item::OnPause(bool paused) {
+    if (paused) OnSave();
+}
+
+void Item::OnQuit() { OnSave(); }
+
+namespace {
+const bool registered = engine::Script<Item>("Item")
+                            .Field("notSelectedImage", &Item::notSelectedImage)
+                            .Field("selectedImage", &Item::selectedImage)
+                            .Field("getCounter", &Item::getCounter)
+                            .Handler("OnClickIcon", &Item::OnClickIcon)
+                            .Handler("OnDeselect", &Item::OnDeselect)
+                            .Handler("OnGet", &Item::OnGet)
+                            .Handler("OnUse", &Item::OnUse)
+                            .Handler("OnView", &Item::OnView)
+                            .Register();
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Types.h"
+
+// The inventory bar: ten slots, the selection, the item view on screen, and the two
+// operations through which every script changes the inventory.
+class Item : public engine::Component {
+public:
+    engine::Sprite notSelectedImage;
+    engine::Sprite selectedImage;
+    int totalItems = 36;
+    int selected = -1;
+    int totalIcons = 10;
+    std::vector<engine::Obj> list;
+    std::vector<engine::Obj> images;  // the "Image" child of each slot
+    engine::Obj about;
+    bool getFlag = false;
+    int getCounter = 1;
+
+    void OnGet(int itemNumber);
+    void OnUse(int itemNumber);
+    void OnClickIcon(engine::Obj selectIcon);
+    void OnDeselect();
+    void OnView(int itemNumber);
+    void OnChangeIconImage(int itemNumber, const std::string& imageName);
+    void CreateItemlist();
+    void OnSave();
+    void OnLoad();
+
+    // The bar of the screen's object "Item".
+    static Item* Find();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnPause(bool paused) override;
+    void OnQuit() override;
+
+private:
+    void SetFrame(engine::Obj slot, const engine::Sprite& frame);
+    void SetIcon(int slot, const engine::Sprite& icon);
+};

@@ -1,0 +1,21 @@
+#include "inventory/Item25Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+void Item25Manager::OnStart() {
+    item = Item::Find();
+}
+
+void Item25Manager::OnGetItem26() {
+    item->OnGet(26);
+    item->OnUse(25);
+    object().Destroy();
+}
+
+namespace {
+const bool registered = engine::Script<Item25Manager>("Item25Manager")
+                            .Handler("OnGetItem26", &Item25Manager::OnGetItem26)
+                            .Register();
+}

@@ -1,0 +1,75 @@
+#include "inventory/Item27Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "shell/AudioManager.h"
+#include "state/Global.h"
+
+void Item27Manager::OnStart() {
+    image1.Show();
+    image2.Hide();
+    omote = true;
+    if (Global::instance->status[30] == "used") lid.Destroy();
+    else lid.Show();
+    switchi_l.SetActive(Global::instance->switch_on);
+    for (engine::Obj t : {texta, textb, textc, textd, textal1, textal2, textal3, textal4}) t.Hide();
+    item = Item::Find();
+}
+
+void Item27Manager::ShowText(int index) {
+    AudioManager::instance->PlaySE(Sfx::Click);
+    // Only the set in use changes; the other keeps what it showed.
+    std::vector<engine::Obj> set = Global::instance->switch_on ? std::vector<engine::Obj>{textal1, textal2, textal3, textal4}
+                                                               : std::vector<engine::Obj>{texta, textb, textc, textd};
+    for (int i = 0; i < 4; ++i) set[i].SetActive(i == index);
+}
+
+void Item27Manager::A_Button() { ShowText(0); }
+void Item27Manager::B_Button() { ShowText(1); }
+void Item27Manager::C_Button() { ShowText(2); }
+void Item27Manager::D_Button() { ShowText(3); }
+
+void Item27Manager::UraButton() {
+    AudioManager::instance->PlaySE(Sfx::Click);
+    image1.SetActive(!omote);
+    image2.SetActive(omote);
+    omote = !omote;
+}
+
+void Item27Manager::UseItem30() {
+    if (item->selected != 30) return;
+    AudioManager::instance->PlaySE(Sfx::Click);
+    lid.Destroy();
+    item->OnUse(30);
+}
+
+void Item27Manager::Onclick_switch() {
+    if (Global::instance->status[30] != "used") return;
+    switchi_l.Show();
+    Global::instance->switch_on = true;
+    Global::instance->OnSave();
+}
+
+namespace {
+const bool registered = engine::Script<Item27Manager>("Item27Manager")
+                            .Field("image1", &Item27Manager::image1)
+                            .Field("image2", &Item27Manager::image2)
+                            .Field("lid", &Item27Manager::lid)
+                            .Field("switchi_l", &Item27Manager::switchi_l)
+                            .Field("texta", &Item27Manager::texta)
+                            .Field("textb", &Item27Manager::textb)
+                            .Field("textc", &Item27Manager::textc)
+                            .Field("textd", &Item27Manager::textd)
+                            .Field("textal1", &Item27Manager::textal1)
+                            .Field("textal2", &Item27Manager::textal2)
+                            .Field("textal3", &Item27Manager::textal3)
+                            .Field("textal4", &Item27Manager::textal4)
+                            .Handler("A_Button", &Item27Manager::A_Button)
+                            .Handler("B_Button", &Item27Manager::B_Button)
+                            .Handler("C_Button", &Item27Manager::C_Button)
+                            .Handler("D_Button", &Item27Manager::D_Button)
+                            .Handler("UraButton", &Item27Manager::UraButton)
+                            .Handler("UseItem30", &Item27Manager::UseItem30)
+                            .Handler("Onclick_switch", &Item27Manager::Onclick_switch)
+                            .Register();
+}

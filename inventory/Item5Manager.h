@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/Component.h"
+
+class Item;
+
+// The strawberry cone: eaten (saved), then the postcard peeks out and can be taken.
+class Item5Manager : public engine::Component {
+public:
+    engine::Obj image1;
+    engine::Obj image2;
+    engine::Obj image3;
+    Item* item = nullptr;
+
+    void Onclick_image1();
+    void Onclick_image2();
+    void OnGetItem6();
+
+protected:
+    void OnStart() override;
+};

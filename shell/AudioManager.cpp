@@ -1,0 +1,64 @@
+#include "shell/AudioManager.h"
+
+#include "platform/PreferenceStore.h"
+#include "platform/Registry.h"
+
+AudioManager* AudioManager::instance = nullptr;
+
+AudioManager::~AudioManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void AudioManager::OnCreate() {
+    if (!instance) {
+        instance = this;
+        object().KeepAcrossScreens();
+    } else {
+        object().Destroy();
+    }
+    // Only a stored 0 switches a channel off; no value at all leaves it on.
+    engine::PreferenceStore& store = engine::PreferenceStore::Get();
+    if (store.GetInt("se", -1) == 0) se = false;
+    if (store.GetInt("bgm", -1) == 0) bgm = false;
+}
+
+engine::AudioSource* AudioManager::MusicSource() const { return AudioSource_BGM.GetComponent<engine::AudioSource>(); }
+engine::AudioSource* AudioManager::EffectSource() const { return AudioSource_SE.GetComponent<engine::AudioSource>(); }
+
+void AudioManager::PlaySE(int soundNumber) {
+    if (!se || soundNumber < 0 || soundNumber >= static_cast<int>(clip.size())) return;
+    if (auto* s = EffectSource()) s->PlayOneShot(clip[soundNumber]);
+}
+
+void AudioManager::StopSE() {
+    if (!se) return;
+    if (auto* s = EffectSource()) s->Stop();
+}
+
+void AudioManager::PlayBGM(int soundNumber) {
+    auto* s = MusicSource();
+    if (!bgm || !s || s->IsPlaying() || soundNumber < 0 || soundNumber >= static_cast<int>(clip_bgm.size())) return;
+    s->SetClip(clip_bgm[soundNumber]);
+    s->Play();
+}
+
+void AudioManager::StopBGM() {
+    if (auto* s = MusicSource()) s->Stop();
+}
+
+void AudioManager::SetVolume_BGM(float vol) {
+    if (auto* s = MusicSource()) s->SetVolume(vol);
+}
+
+void AudioManager::SetVolume_SE(float vol) {
+    if (auto* s = EffectSource()) s->SetVolume(vol);
+}
+
+namespace {
+const bool registered = engine::Script<AudioManager>("AudioManager")
+                            .Field("AudioSource_BGM", &AudioManager::AudioSource_BGM)
+                            .Field("AudioSource_SE", &AudioManager::AudioSource_SE)
+                            .Field("clip", &AudioManager::clip)
+                            .Field("clip_bgm", &AudioManager::clip_bgm)
+                            .Register();
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <vector>
+
+#include "platform/AudioSource.h"
+#include "platform/Component.h"
+#include "shell/Sounds.h"
+
+// Owns the two audio channels: music (one looping piece) and effects (overlapping one-shots).
+class AudioManager : public engine::Component {
+public:
+    static AudioManager* instance;
+
+    engine::Obj AudioSource_BGM;  // object carrying the music source
+    engine::Obj AudioSource_SE;   // object carrying the effect source
+    std::vector<engine::Clip> clip;
+    std::vector<engine::Clip> clip_bgm;
+    bool se = true;
+    bool bgm = true;
+
+    void PlaySE(int soundNumber);
+    void StopSE();
+    void PlayBGM(int soundNumber);
+    void StopBGM();
+    void SetVolume_BGM(float vol);
+    void SetVolume_SE(float vol);
+
+    engine::AudioSource* MusicSource() const;
+    engine::AudioSource* EffectSource() const;
+
+    ~AudioManager() override;
+
+protected:
+    void OnCreate() override;
+};

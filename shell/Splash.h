@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Image.h"
+
+// Fades the first screen's picture in and out, then loads the next screen.
+class Splash : public engine::Component {
+public:
+    float secondsIN = 2;
+    float secondsOUT = 2;
+    float delay = 1;
+    std::string sceneName = "TitleScene";
+    engine::Color color;
+    float alpha = 0;  // never clamped: it overshoots 1 during the delay
+    engine::Image* image = nullptr;
+    float variationIN = 0;
+    float variationOUT = 0;
+    bool fadeIn = true;
+
+    void FadeOut();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDrawGui() override;
+};

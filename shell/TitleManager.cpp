@@ -1,0 +1,55 @@
+#include "shell/TitleManager.h"
+
+#include "platform/PreferenceStore.h"
+#include "platform/Registry.h"
+#include "platform/World.h"
+#include "shell/AudioManager.h"
+#include "state/Global.h"
+
+bool TitleManager::SavedGameExists() { return !engine::PreferenceStore::Get().GetString("presentScene", "").empty(); }
+
+void TitleManager::OnCreate() {
+    LoadBtn.SetActive(SavedGameExists());
+    AudioManager::instance->StopSE();
+}
+
+void TitleManager::OnStart() { New_ok.Hide(); }
+
+void TitleManager::PushStartButton() {
+    if (SavedGameExists()) {
+        New_ok.Show();
+        return;
+    }
+    NewGame();
+}
+
+void TitleManager::OkButton() { NewGame(); }
+
+void TitleManager::NoButton() { New_ok.Hide(); }
+
+void TitleManager::OnLoadBtn() {
+    Global::instance->load = true;
+    AudioManager::instance->PlaySE(Sfx::Start);
+    if (Global::instance->bgm_kumori) AudioManager::instance->PlayBGM(Music::Town);
+    engine::World::Get().LoadScreen("GameScene");
+}
+
+void TitleManager::NewGame() {
+    Global* g = Global::instance;
+    g->SaveDataDelete();
+    g->load = false;
+    AudioManager::instance->PlaySE(Sfx::Start);
+    g->ResetWheels();
+    engine::World::Get().LoadScreen("GameScene");
+}
+
+namespace {
+const bool registered = engine::Script<TitleManager>("TitleManager")
+                            .Field("LoadBtn", &TitleManager::LoadBtn)
+                            .Field("New_ok", &TitleManager::New_ok)
+                            .Handler("PushStartButton", &TitleManager::PushStartButton)
+                            .Handler("OkButton", &TitleManager::OkButton)
+                            .Handler("NoButton", &TitleManager::NoButton)
+                            .Handler("OnLoadBtn", &TitleManager::OnLoadBtn)
+                            .Register();
+}

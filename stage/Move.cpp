@@ -1,0 +1,34 @@
+#include "stage/Move.h"
+
+#include "platform/Log.h"
+#include "platform/Registry.h"
+#include "platform/Resources.h"
+#include "state/Global.h"
+
+void Move::OnCreate() { stage = engine::World::Get().Find("stage"); }
+
+Move* Move::Find() { return engine::World::Get().Find("Move").GetComponent<Move>(); }
+
+void Move::OnMove(const std::string& sceneName) {
+    std::string path = "GameScenes/" + sceneName;
+    if (sceneName.empty() || !engine::Resources::TemplateExists(path)) {
+        engine::Log::Error(sceneName + " : ゲームシーンのプレハブが見つかりません");
+        return;
+    }
+    std::string error;
+    // Built before the old location goes; both exist until the end of the frame.
+    engine::Obj next = engine::Resources::Instantiate(path, stage, &error);
+    if (!next.Valid()) {
+        engine::Log::Error(sceneName + " : ゲームシーンのプレハブが見つかりません");
+        engine::Log::Error(error);
+        return;
+    }
+    now.Destroy();
+    now = next;
+    if (sceneName != "ending") Global::instance->presentScene = sceneName;
+    Global::instance->OnSave();
+}
+
+namespace {
+const bool registered = engine::Script<Move>("Move").Handler("OnMove", &Move::OnMove).Register();
+}

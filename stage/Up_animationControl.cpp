@@ -1,0 +1,41 @@
+#include "stage/Up_animationControl.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "shell/AudioManager.h"
+#include "stage/Move.h"
+#include "state/Global.h"
+
+void Up_animationControl::OnStart() {
+    AudioManager::instance->PlaySE(Sfx::Start);
+    animator = object().GetComponent<engine::Animation>();
+    move = Move::Find();
+    item = Item::Find();
+}
+
+void Up_animationControl::AnimationEnd() {
+    if (animator) {
+        // The picture stays where the ride left it.
+        animator->Stop();
+        engine::World::Get().DestroyComponent(animator);
+        animator = nullptr;
+    }
+    if (Global::instance->status[34].empty() && item) item->OnGet(34);
+    if (move) move->OnMove("scene5");
+}
+
+void Up_animationControl::AnimationPause() {
+    if (animator) animator->SetSpeed(0);
+}
+
+void Up_animationControl::AnimationReStart() {
+    if (animator) animator->SetSpeed(1);
+}
+
+namespace {
+const bool registered = engine::Script<Up_animationControl>("Up_animationControl")
+                            .Handler("AnimationEnd", &Up_animationControl::AnimationEnd)
+                            .Handler("AnimationPause", &Up_animationControl::AnimationPause)
+                            .Handler("AnimationReStart", &Up_animationControl::AnimationReStart)
+                            .Register();
+}

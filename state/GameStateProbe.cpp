@@ -1,0 +1,98 @@
+#include "state/GameStateProbe.h"
+
+#include "inventory/Item.h"
+#include "shell/AudioManager.h"
+#include "state/Global.h"
+
+bool GameStateProbe::Location(std::string& out) {
+    if (!Global::instance) return false;
+    out = Global::instance->presentScene;
+    return true;
+}
+
+bool GameStateProbe::Flag(const std::string& name, bool& out) {
+    bool* f = Global::instance ? Global::instance->FlagByName(name) : nullptr;
+    if (!f) return false;
+    out = *f;
+    return true;
+}
+
+bool GameStateProbe::Status(int item, std::string& out) {
+    Global* g = Global::instance;
+    if (!g || item < 0 || item >= g->totalItems) return false;
+    out = g->status[item];
+    return true;
+}
+
+bool GameStateProbe::Slot(int index, int& item) {
+    Global* g = Global::instance;
+    if (!g || index < 0 || index >= static_cast<int>(g->positions.size())) return false;
+    item = g->positions[index];
+    return true;
+}
+
+bool GameStateProbe::Selected(int& item) {
+    Item* bar = Item::Find();
+    item = bar ? bar->selected : -1;
+    return bar != nullptr;
+}
+
+bool GameStateProbe::SetFlag(const std::string& name, bool value) {
+    bool* f = Global::instance ? Global::instance->FlagByName(name) : nullptr;
+    if (!f) return false;
+    *f = value;
+    Global::instance->OnSave();
+    return true;
+}
+
+bool GameStateProbe::SetStatus(int item, const std::string& status) {
+    Global* g = Global::instance;
+    if (!g || item < 0 || item >= g->totalItems) return false;
+    g->status[item] = status;
+    g->OnSave();
+    return true;
+}
+
+std::string GameStateProbe::SlotObject(int item) {
+    Global* g = Global::instance;
+    if (!g || item < 0) return "";
+    for (size_t i = 0; i < g->positions.size(); ++i)
+        if (g->positions[i] == item) return "icon" + std::to_string(i);
+    return "";
+}
+
+std::vector<std::string> GameStateProbe::ViewTaps(int item) {
+    std::string slot = SlotObject(item);
+    if (slot.empty()) return {};
+    // A second tap on the selected slot opens the view.
+    Item* bar = Item::Find();
+    if (bar && bar->selected == item) return {slot};
+    return {slot, slot};
+}
+
+bool GameStateProbe::EffectClip(int number, std::string& clip) {
+    AudioManager* a = AudioManager::instance;
+    if (!a || number < 0 || number >= static_cast<int>(a->clip.size())) return false;
+    clip = a->clip[number].path;
+    return true;
+}
+
+bool GameStateProbe::MusicClip(int number, std::string& clip) {
+    AudioManager* a = AudioManager::instance;
+    if (!a || number < 0 || number >= static_cast<int>(a->clip_bgm.size())) return false;
+    clip = a->clip_bgm[number].path;
+    return true;
+}
+
+std::string GameStateProbe::MusicSource() {
+    return AudioManager::instance ? AudioManager::instance->AudioSource_BGM.Name() : "";
+}
+
+std::string GameStateProbe::EffectSource() {
+    return AudioManager::instance ? AudioManager::instance->AudioSource_SE.Name() : "";
+}
+
+namespace {
+GameStateProbe g_probe;
+const bool registered = (engine::GameProbe::Register(&g_probe), true);
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/GameProbe.h"
+
+// The play-script runner's window on the game state.
+class GameStateProbe : public engine::GameProbe {
+public:
+    bool Location(std::string& out) override;
+    bool Flag(const std::string& name, bool& out) override;
+    bool Status(int item, std::string& out) override;
+    bool Slot(int index, int& item) override;
+    bool Selected(int& item) override;
+    bool SetFlag(const std::string& name, bool value) override;
+    bool SetStatus(int item, const std::string& status) override;
+    std::string SlotObject(int item) override;
+    std::vector<std::string> ViewTaps(int item) override;
+    bool EffectClip(int number, std::string& clip) override;
+    bool MusicClip(int number, std::string& clip) override;
+    std::string MusicSource() override;
+    std::string EffectSource() override;
+};
