@@ -1,9 +1,15 @@
 #include "app/RunnerHooks.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/AdService.h"
+#include "platform/AppServices.h"
 #include "platform/Audio.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/GameProbe.h"
+#include "platform/Input.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
 
@@ -106,8 +112,63 @@ bool ExpectStore(const std::string& key, const std::string& value, std::string& 
     return false;
 }
 
-bool Ads(const std::vector<std::string>&, std::string& reason) {
-    reason = "not available (no advertisement service yet)";
+bool Ads(const std::vector<std::string>& args, std::string& reason) {
+    using engine::AdService;
+    if (!AdService::Installed()) {
+        reason = "not available (no advertisement service)";
+        return false;
+    }
+    if (args.size() < 2) {
+        reason = "needs 1 argument";
+        return false;
+    }
+    const std::string& what = args[1];
+    if (args[0] == "ads") {
+        if (what == "online" || what == "offline") {
+            bool online = what == "online";
+            AdService::OverrideOnline(online);
+            // The game's own reachability check stands for the same network.
+            engine::AppServices::SetReachabilityOverride(online ? engine::Reachability::ViaLocalNetwork
+                                                                : engine::Reachability::NotReachable);
+            return true;
+        }
+        if (what == "fill" || what == "no-fill") {
+            AdService::OverrideFill(what == "fill");
+            return true;
+        }
+        reason = "unknown: ads online|offline|fill|no-fill";
+        return false;
+    }
+    if (what != "watch" && what != "close") {
+        reason = "unknown: ad watch|close";
+        return false;
+    }
+    AdService::VideoState video = AdService::Video();
+    if (!video.showing) {
+        reason = "no rewarded ad is showing";
+        return false;
+    }
+    engine::Engine& engine = engine::Engine::Get();
+    if (what == "close") {
+        // Through the real input path, so whatever lies above the button is what gets the tap.
+        engine::Vec2 c = AdService::CloseButtonRect().Centre();
+        engine::Input::Queue({engine::PointerEvent::Down, c.x, c.y});
+        engine::Input::Queue({engine::PointerEvent::Up, c.x, c.y});
+        engine.Frame();
+        if (AdService::Video().showing) {
+            reason = "the close button did not close the rewarded ad";
+            return false;
+        }
+        return true;
+    }
+    // Play to the reward: the countdown, then the frame that delivers it, with a margin.
+    double left = std::max(0.0, video.endsAt - engine::World::Get().Clock().now);
+    int limit = static_cast<int>(std::ceil(left / engine::Engine::kFixedStep)) + 10;
+    for (int i = 0; i < limit && !AdService::Video().rewardDelivered; ++i) engine.Frame();
+    video = AdService::Video();
+    if (video.rewardDelivered) return true;
+    if (!video.showing && !video.rewardRaised) reason = "the rewarded ad was closed before its reward";
+    else reason = "the reward was not delivered within " + std::to_string(limit) + " frames";
     return false;
 }
 

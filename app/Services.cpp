@@ -1,5 +1,6 @@
 #include "app/Services.h"
 
+#include "platform/AdService.h"
 #include "platform/AppServices.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -33,6 +34,10 @@ void Install() {
         else s.Reopen(engine::PreferenceStore::ReopenMode::Kill);
     };
     engine.AddService(store);
+
+    engine::AdService::SetReachability(
+        [] { return engine::AppServices::InternetReachability() != engine::Reachability::NotReachable; });
+    engine::AdService::Install();
 }
 
 }  // namespace Services
