@@ -33,6 +33,7 @@ int CheckData(const std::string& dataRoot) {
     } else {
         problems.push_back("cannot start the renderer to read sprites: " + error);
     }
+    for (const auto& n : engine::Resources::CheckNotes()) std::printf("note: %s\n", n.c_str());
     for (const auto& p : problems) std::printf("%s\n", p.c_str());
     std::printf("data check: %zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
     return problems.empty() ? 0 : 1;

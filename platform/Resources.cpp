@@ -56,10 +56,12 @@ struct FileSpec {
     std::vector<std::pair<std::string, std::string>> sprites;  // sprite, object path
 };
 
-std::vector<std::function<void(std::vector<std::string>&)>>& Checks() {
-    static std::vector<std::function<void(std::vector<std::string>&)>> checks;
+using CheckFn = std::function<void(std::vector<std::string>&, std::vector<std::string>&)>;
+std::vector<CheckFn>& Checks() {
+    static std::vector<CheckFn> checks;
     return checks;
 }
+std::vector<std::string> g_notes;
 
 std::map<std::string, std::shared_ptr<FileSpec>>& Cache() {
     static std::map<std::string, std::shared_ptr<FileSpec>> cache;
@@ -517,7 +519,8 @@ std::string Resources::ResolveSprite(const std::string& sprite) {
 bool Resources::TemplateExists(const std::string& path) { return FileExists(path + ".yaml"); }
 bool Resources::ScreenExists(const std::string& name) { return FileExists("screens/" + name + ".yaml"); }
 void Resources::ClearCache() { Cache().clear(); }
-void Resources::AddCheck(std::function<void(std::vector<std::string>&)> check) { Checks().push_back(std::move(check)); }
+void Resources::AddCheck(CheckFn check) { Checks().push_back(std::move(check)); }
+const std::vector<std::string>& Resources::CheckNotes() { return g_notes; }
 
 Obj Resources::Instantiate(const std::string& path, Obj parent, std::string* error) {
     if (!TemplateExists(path)) {
@@ -577,7 +580,8 @@ std::vector<std::string> Resources::CheckAll() {
     }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) Check(f, f.rfind("screens/", 0) == 0, problems);
-    for (const auto& check : Checks()) check(problems);
+    g_notes.clear();
+    for (const auto& check : Checks()) check(problems, g_notes);
     return problems;
 }
 

@@ -39,7 +39,9 @@ public:
     static std::vector<SpriteUse> SpriteUses();
 
     // Checks of the game's own (every location of the travel table exists, ...), run by CheckAll.
-    static void AddCheck(std::function<void(std::vector<std::string>& problems)> check);
+    // Notes are things not yet there that are not faults (a script still to be written).
+    static void AddCheck(std::function<void(std::vector<std::string>& problems, std::vector<std::string>& notes)> check);
+    static const std::vector<std::string>& CheckNotes();
 
     static void ClearCache();
 };

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+World::~World() { slots_.clear(); }
+
 World& World::Get() {
     static World world;
     return world;

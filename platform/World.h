@@ -96,6 +96,8 @@ public:
 
 private:
     World() = default;
+    // At exit, objects still alive go while the bookkeeping they touch still exists.
+    ~World();
     struct Slot {
         uint32_t generation = 1;
         std::unique_ptr<SceneObject> object;
