@@ -102,7 +102,9 @@ void Global::OnSave() {
 }
 
 void Global::SaveDataDelete() {
+    // Flushed at once: a restart before the next save must not bring the old game back.
     PreferenceStore::Get().DeleteAll();
+    PreferenceStore::Get().Flush();
     engine::Log::Debug("保存データ消去");
     OnLoad();
 }
