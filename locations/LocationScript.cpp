@@ -1,0 +1,147 @@
+#include "locations/LocationScript.h"
+
+#include "inventory/Item.h"
+#include "platform/Text.h"
+#include "shell/AudioManager.h"
+#include "state/Global.h"
+
+void LocationScript::FindItem() { item = Item::Find(); }
+Global& LocationScript::G() { return *Global::instance; }
+
+void LocationScript::Click() { AudioManager::instance->PlaySE(Sfx::Click); }
+void LocationScript::Success() { AudioManager::instance->PlaySE(Sfx::Success); }
+
+bool LocationScript::Found(int n) { return !G().status[n].empty(); }
+bool LocationScript::Used(int n) { return G().status[n] == "used"; }
+bool LocationScript::AllUsed(std::initializer_list<int> items) {
+    for (int n : items)
+        if (!Used(n)) return false;
+    return true;
+}
+bool LocationScript::Selected(int n) const { return item && item->selected == n; }
+
+void LocationScript::ShowIf(engine::Obj o, bool shown) { o.SetActive(shown); }
+void LocationScript::DestroyIfElseShow(engine::Obj o, bool destroy) {
+    if (destroy) o.Destroy();
+    else o.Show();
+}
+void LocationScript::DestroyIf(engine::Obj o, bool destroy) {
+    if (destroy) o.Destroy();
+}
+
+void LocationScript::OpenPanel(engine::Obj panel, bool gate) {
+    if (gate) panel.Show();
+}
+void LocationScript::ClosePanel(engine::Obj panel) { panel.Hide(); }
+
+void LocationScript::Pickup(int n, engine::Obj pickup) {
+    item->OnGet(n);
+    pickup.Destroy();
+}
+
+void LocationScript::OpenLid(engine::Obj closed, engine::Obj open, bool* isClosed) {
+    Click();
+    closed.Hide();
+    open.Show();
+    if (isClosed) *isClosed = false;
+}
+
+void LocationScript::CloseLid(engine::Obj closed, engine::Obj open, bool* isClosed) {
+    Click();
+    closed.Show();
+    open.Hide();
+    if (isClosed) *isClosed = true;
+}
+
+void LocationScript::ClosePanelClosingLid(engine::Obj panel, engine::Obj closed, engine::Obj open, bool& isClosed) {
+    if (!isClosed) {
+        CloseLid(closed, open, &isClosed);
+        return;
+    }
+    panel.Hide();
+}
+
+void LocationScript::OpenItemGatedLid(int n, engine::Obj closed, engine::Obj open, bool* isClosed) {
+    if (Used(n)) {
+        OpenLid(closed, open, isClosed);
+        return;
+    }
+    if (!Selected(n)) return;
+    OpenLid(closed, open, isClosed);
+    item->OnUse(n);
+}
+
+static void SetLabel(engine::Obj label, int value) {
+    if (auto* t = label.GetComponent<engine::Text>()) t->SetText(std::to_string(value));
+}
+
+void LocationScript::ShowWheels(const std::vector<int>& wheels, const std::vector<engine::Obj>& labels) {
+    for (size_t i = 0; i < labels.size() && i < wheels.size(); ++i) SetLabel(labels[i], wheels[i]);
+}
+
+void LocationScript::StepWheel(std::vector<int>& wheels, const std::vector<engine::Obj>& labels, int wheel,
+                               bool precondition, engine::Obj notice) {
+    Click();
+    if (!precondition) {
+        ShowNotice(notice);
+        return;
+    }
+    if (wheel < 0 || wheel >= static_cast<int>(wheels.size())) return;
+    wheels[wheel] = wheels[wheel] + 1 > 9 ? 0 : wheels[wheel] + 1;
+    if (wheel < static_cast<int>(labels.size())) SetLabel(labels[wheel], wheels[wheel]);
+}
+
+bool LocationScript::WheelsShow(const std::vector<engine::Obj>& labels, const std::string& solution) {
+    if (labels.size() != solution.size()) return false;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        auto* t = labels[i].GetComponent<engine::Text>();
+        if (!t || t->Shown() != std::string(1, solution[i])) return false;
+    }
+    return true;
+}
+
+bool LocationScript::Press(std::string& input, const std::string& text, bool precondition, engine::Obj notice, int sound) {
+    AudioManager::instance->PlaySE(sound < 0 ? Sfx::Click : sound);
+    if (!precondition) {
+        ShowNotice(notice);
+        return false;
+    }
+    input += text;
+    return true;
+}
+
+bool LocationScript::Contains(const std::string& input, const std::string& solution) {
+    return input.find(solution) != std::string::npos;
+}
+
+void LocationScript::SelectorShow(const std::vector<engine::Obj>& states, size_t index) {
+    for (size_t i = 0; i < states.size(); ++i) states[i].SetActive(i == index);
+}
+
+void LocationScript::SelectorStep(const std::vector<engine::Obj>& states, const std::vector<std::string>& letters,
+                                  size_t clicked, std::string& answer) {
+    Click();
+    size_t next = (clicked + 1) % states.size();
+    SelectorShow(states, next);
+    answer = letters[next];
+}
+
+void LocationScript::ShowNotice(engine::Obj notice) { notice.Show(); }
+
+void LocationScript::ShowComment(engine::Obj comment, bool sound) {
+    if (sound) Click();
+    comment.Show();
+}
+
+void LocationScript::HideWithClick(engine::Obj o) {
+    Click();
+    o.Hide();
+}
+
+void LocationScript::Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem) {
+    Success();
+    changes();
+    G().*flag = true;
+    G().OnSave();
+    if (usedItem >= 0) item->OnUse(usedItem);
+}

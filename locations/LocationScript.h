@@ -1,0 +1,81 @@
+#pragma once
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+class Item;
+class Global;
+
+// The shared patterns every location script is built from: close-up panels, pickups,
+// item-use hotspots, lids (plain, flag-gated and item-gated), dial and syllable locks,
+// selectors, lock notices, comments and the solve step. A location script is then its
+// restore table and handlers that call these.
+class LocationScript : public engine::Component {
+protected:
+    Item* item = nullptr;
+
+    // Finds the inventory bar; call from the start hook of scripts that use it.
+    void FindItem();
+    static Global& G();
+
+    // --- sounds
+    static void Click();
+    static void Success();
+
+    // --- item statuses
+    static bool Found(int n);      // "got" or "used"
+    static bool Used(int n);       // "used"
+    static bool AllUsed(std::initializer_list<int> items);
+    bool Selected(int n) const;    // the bar's selection is item n
+
+    // --- restoring
+    static void ShowIf(engine::Obj o, bool shown);
+    // Destroyed when the condition holds (it can never be needed again), else shown.
+    static void DestroyIfElseShow(engine::Obj o, bool destroy);
+    static void DestroyIf(engine::Obj o, bool destroy);
+
+    // --- close-up panels (no sound); a closed gate leaves the click without effect
+    static void OpenPanel(engine::Obj panel, bool gate = true);
+    static void ClosePanel(engine::Obj panel);
+
+    // --- pickups
+    void Pickup(int n, engine::Obj pickup);
+
+    // --- lids: two objects for the two states, exactly one shown
+    static void OpenLid(engine::Obj closed, engine::Obj open, bool* isClosed = nullptr);
+    static void CloseLid(engine::Obj closed, engine::Obj open, bool* isClosed = nullptr);
+    // The panel's closing handler: an open lid is closed first, and the panel stays.
+    static void ClosePanelClosingLid(engine::Obj panel, engine::Obj closed, engine::Obj open, bool& isClosed);
+    // While item n is not used, the closed object opens only with n selected, which uses it.
+    void OpenItemGatedLid(int n, engine::Obj closed, engine::Obj open, bool* isClosed = nullptr);
+
+    // --- dial lock: wheels kept in Global, one label per wheel
+    static void ShowWheels(const std::vector<int>& wheels, const std::vector<engine::Obj>& labels);
+    // Sound first; without the precondition the notice shows and nothing turns.
+    static void StepWheel(std::vector<int>& wheels, const std::vector<engine::Obj>& labels, int wheel,
+                          bool precondition, engine::Obj notice);
+    // The labels, not the wheels, are compared with the solution digits.
+    static bool WheelsShow(const std::vector<engine::Obj>& labels, const std::string& solution);
+
+    // --- syllable lock: presses append to the input; false when the notice was shown instead
+    static bool Press(std::string& input, const std::string& text, bool precondition = true,
+                      engine::Obj notice = {}, int sound = -1);
+    static bool Contains(const std::string& input, const std::string& solution);
+
+    // --- selector: one object per state of a group, exactly one shown
+    static void SelectorShow(const std::vector<engine::Obj>& states, size_t index);
+    // The shown state `clicked` was tapped: the next state of the cycle shows, its letter is the answer.
+    static void SelectorStep(const std::vector<engine::Obj>& states, const std::vector<std::string>& letters,
+                             size_t clicked, std::string& answer);
+
+    // --- notices and comments
+    static void ShowNotice(engine::Obj notice);  // after the handler's click
+    static void ShowComment(engine::Obj comment, bool sound = true);
+    static void HideWithClick(engine::Obj o);
+
+    // --- the solve step: success, the lock's own changes, the flag, a save, then the item
+    void Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem = -1);
+};

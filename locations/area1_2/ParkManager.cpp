@@ -1,0 +1,81 @@
+#include "locations/area1_2/ParkManager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "shell/AudioManager.h"
+#include "state/Global.h"
+
+void ParkManager::OnStart() {
+    AudioManager::instance->StopBGM();
+    AudioManager::instance->PlayBGM(Music::Park);
+    for (engine::Obj p : {up_navi, up_mark, up_car}) p.Hide();
+    ShowIf(useitem0, G().put_item0);
+    ShowIf(useitem2, Used(2));
+    ShowIf(useitem18, Used(18));
+    ShowIf(useitem19, Used(19));
+    ShowIf(useitem20, Used(20));
+    if (Found(22)) item22.Destroy();
+    else ShowIf(item22, AllUsed({2, 18, 19, 20}));
+    FindItem();
+}
+
+void ParkManager::NuviButton() { OpenPanel(up_navi); }
+void ParkManager::Close_upnavi() { ClosePanel(up_navi); }
+void ParkManager::Up_markButton() { OpenPanel(up_mark); }
+void ParkManager::Close_upmark() { ClosePanel(up_mark); }
+void ParkManager::CarButton() { OpenPanel(up_car, !Found(22)); }
+void ParkManager::Close_upcar() { ClosePanel(up_car); }
+
+void ParkManager::UseItem() {
+    int n = item->selected;
+    if (n == 0) {
+        Click();
+        useitem0.Show();
+        G().put_item0 = true;
+        G().OnSave();
+        item->OnUse(0);
+        return;
+    }
+    engine::Obj placed = n == 2 ? useitem2 : n == 18 ? useitem18 : n == 19 ? useitem19 : n == 20 ? useitem20 : engine::Obj{};
+    if (!placed.Valid()) return;
+    Click();
+    placed.Show();
+    item->OnUse(n);
+    if (AllUsed({2, 18, 19, 20})) {
+        Success();
+        item22.Show();
+    }
+}
+
+void ParkManager::OnGetItem0() {
+    if (!G().put_item0) return;
+    // Cleared first, so the save that the get makes already has it.
+    G().put_item0 = false;
+    item->OnGet(0);
+    useitem0.Hide();
+}
+
+void ParkManager::OnGetItem22() { Pickup(22, item22); }
+
+namespace {
+const bool registered = engine::Script<ParkManager>("ParkManager")
+                            .Field("up_navi", &ParkManager::up_navi)
+                            .Field("up_mark", &ParkManager::up_mark)
+                            .Field("up_car", &ParkManager::up_car)
+                            .Field("useitem0", &ParkManager::useitem0)
+                            .Field("useitem2", &ParkManager::useitem2)
+                            .Field("useitem18", &ParkManager::useitem18)
+                            .Field("useitem19", &ParkManager::useitem19)
+                            .Field("useitem20", &ParkManager::useitem20)
+                            .Field("item22", &ParkManager::item22)
+                            .Handler("NuviButton", &ParkManager::NuviButton)
+                            .Handler("Close_upnavi", &ParkManager::Close_upnavi)
+                            .Handler("Up_markButton", &ParkManager::Up_markButton)
+                            .Handler("Close_upmark", &ParkManager::Close_upmark)
+                            .Handler("CarButton", &ParkManager::CarButton)
+                            .Handler("Close_upcar", &ParkManager::Close_upcar)
+                            .Handler("UseItem", &ParkManager::UseItem)
+                            .Handler("OnGetItem0", &ParkManager::OnGetItem0)
+                            .Handler("OnGetItem22", &ParkManager::OnGetItem22)
+                            .Register();
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "locations/LocationScript.h"
+
+// The park: the guide board, the signpost, and the rabbit ride whose four medal slots give
+// the golden card; the carrot can be put in the rabbit's paws and taken back.
+class ParkManager : public LocationScript {
+public:
+    engine::Obj up_navi, up_mark, up_car;
+    engine::Obj useitem0, useitem2, useitem18, useitem19, useitem20;
+    engine::Obj item22;
+
+    void NuviButton();
+    void Close_upnavi();
+    void Up_markButton();
+    void Close_upmark();
+    void CarButton();
+    void Close_upcar();
+    void UseItem();
+    void OnGetItem0();
+    void OnGetItem22();
+
+protected:
+    void OnStart() override;
+};

@@ -1,0 +1,33 @@
+#include "locations/area1_2/Scene1Manager.h"
+
+#include "platform/Registry.h"
+#include "shell/AudioManager.h"
+#include "state/Global.h"
+
+void Scene1Manager::OnStart() {
+    house.Hide();
+    housedoor.Hide();
+    AudioManager::instance->StopBGM();
+    AudioManager::instance->PlayBGM(Music::House);
+    bool open = G().quovacom_ok && !(G().from_end1 && G().from_end2);
+    ShowIf(opendoor, open);
+    ShowIf(opendoor_s, open);
+}
+
+void Scene1Manager::HouseButton() { OpenPanel(house); }
+void Scene1Manager::Close_house() { ClosePanel(house); }
+void Scene1Manager::DoorButton() { OpenPanel(housedoor); }
+void Scene1Manager::Close_housedoor() { ClosePanel(housedoor); }
+
+namespace {
+const bool registered = engine::Script<Scene1Manager>("Scene1Manager")
+                            .Field("house", &Scene1Manager::house)
+                            .Field("housedoor", &Scene1Manager::housedoor)
+                            .Field("opendoor", &Scene1Manager::opendoor)
+                            .Field("opendoor_s", &Scene1Manager::opendoor_s)
+                            .Handler("HouseButton", &Scene1Manager::HouseButton)
+                            .Handler("Close_house", &Scene1Manager::Close_house)
+                            .Handler("DoorButton", &Scene1Manager::DoorButton)
+                            .Handler("Close_housedoor", &Scene1Manager::Close_housedoor)
+                            .Register();
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "locations/LocationScript.h"
+
+// The front of your house: its door stands open once Quova has spoken in the mansion,
+// until both endings have been seen.
+class Scene1Manager : public LocationScript {
+public:
+    engine::Obj house, housedoor, opendoor, opendoor_s;
+
+    void HouseButton();
+    void Close_house();
+    void DoorButton();
+    void Close_housedoor();
+
+protected:
+    void OnStart() override;
+};

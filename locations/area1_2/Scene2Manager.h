@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "locations/LocationScript.h"
+
+// The town square: the greengrocer's stall (the carrot), café 1's door with its colour lock,
+// and the pond whose coin needs the magnet on a string.
+class Scene2Manager : public LocationScript {
+public:
+    engine::Obj up_shop, up_door, up_pond;
+    engine::Obj item0, item14, closedoor, doorbutton, pondcom;
+    engine::Obj a_g, a_b, a_r, a_w, a_y;
+    engine::Obj b_g, b_b, b_r, b_w, b_y;
+    engine::Obj c_g, c_b, c_r, c_w, c_y;
+    engine::Obj d_g, d_b, d_r, d_w, d_y;
+    std::string a_answer, b_answer, c_answer, d_answer;
+
+    // The colour lock's solution, one state letter per group a to d.
+    static constexpr const char* kSolution[4] = {"y", "b", "r", "w"};
+
+    void ShopButton();
+    void Close_upshop();
+    void OnGetItem0();
+    void DoorButton();
+    void Close_updoor();
+    void PondButton();
+    void Close_uppond();
+    void OkButton();
+    void Onclick_item14();
+    void Onclick_pondcom();
+    void Onclick_ag(); void Onclick_ab(); void Onclick_ar(); void Onclick_aw(); void Onclick_ay();
+    void Onclick_bg(); void Onclick_bb(); void Onclick_br(); void Onclick_bw(); void Onclick_by();
+    void Onclick_cg(); void Onclick_cb(); void Onclick_cr(); void Onclick_cw(); void Onclick_cy();
+    void Onclick_dg(); void Onclick_db(); void Onclick_dr(); void Onclick_dw(); void Onclick_dy();
+
+protected:
+    void OnStart() override;
+
+private:
+    std::vector<engine::Obj> Group(char group) const;
+    std::string& Answer(char group);
+    void Step(char group, size_t clicked);
+};

@@ -1,0 +1,80 @@
+#include "locations/area1_2/Scene2_cafe2Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+void Scene2_cafe2Manager::OnCreate() { ShowWheels(G().num_answer, num_text); }
+
+void Scene2_cafe2Manager::OnStart() {
+    for (engine::Obj o : {lockkey, menu, up_table, up_num}) o.Hide();
+    closelid.Show();
+    openlid.Hide();
+    lid_close = true;
+    DestroyIf(item3, Found(3));
+    FindItem();
+}
+
+void Scene2_cafe2Manager::MenuButton() { OpenPanel(menu, !G().open_table); }
+void Scene2_cafe2Manager::Close_menu() { ClosePanel(menu); }
+void Scene2_cafe2Manager::TableButton() { OpenPanel(up_table, !Found(3)); }
+void Scene2_cafe2Manager::Close_uptable() { ClosePanelClosingLid(up_table, closelid, openlid, lid_close); }
+
+void Scene2_cafe2Manager::Onclick_closelid() {
+    // Locked: the lid opens the dial instead.
+    if (!G().open_table) {
+        up_num.Show();
+        return;
+    }
+    OpenLid(closelid, openlid, &lid_close);
+}
+
+void Scene2_cafe2Manager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
+void Scene2_cafe2Manager::Close_upnum() { ClosePanel(up_num); }
+
+void Scene2_cafe2Manager::onLever_inputBtn(int wheel) { StepWheel(G().num_answer, num_text, wheel, Found(1), lockkey); }
+
+void Scene2_cafe2Manager::Onclick_lockkey() { HideWithClick(lockkey); }
+
+void Scene2_cafe2Manager::onLever_enter() {
+    if (!WheelsShow(num_text, kSolution)) {
+        Click();
+        return;
+    }
+    Solve(
+        &Global::open_table,
+        [this] {
+            up_num.Hide();
+            closelid.Hide();
+            openlid.Show();
+            lid_close = false;
+        },
+        1);
+}
+
+void Scene2_cafe2Manager::OnGetItem3() { Pickup(3, item3); }
+
+namespace {
+const bool registered = engine::Script<Scene2_cafe2Manager>("Scene2_cafe2Manager")
+                            .Field("num_text", &Scene2_cafe2Manager::num_text)
+                            .Field("lockkey", &Scene2_cafe2Manager::lockkey)
+                            .Field("menu", &Scene2_cafe2Manager::menu)
+                            .Field("up_table", &Scene2_cafe2Manager::up_table)
+                            .Field("up_num", &Scene2_cafe2Manager::up_num)
+                            .Field("closelid", &Scene2_cafe2Manager::closelid)
+                            .Field("openlid", &Scene2_cafe2Manager::openlid)
+                            .Field("item3", &Scene2_cafe2Manager::item3)
+                            .Field("lid_close", &Scene2_cafe2Manager::lid_close)
+                            .Handler("MenuButton", &Scene2_cafe2Manager::MenuButton)
+                            .Handler("Close_menu", &Scene2_cafe2Manager::Close_menu)
+                            .Handler("TableButton", &Scene2_cafe2Manager::TableButton)
+                            .Handler("Close_uptable", &Scene2_cafe2Manager::Close_uptable)
+                            .Handler("Onclick_closelid", &Scene2_cafe2Manager::Onclick_closelid)
+                            .Handler("Onclick_openlid", &Scene2_cafe2Manager::Onclick_openlid)
+                            .Handler("Close_upnum", &Scene2_cafe2Manager::Close_upnum)
+                            .Handler("onLever_inputBtn", &Scene2_cafe2Manager::onLever_inputBtn)
+                            .Handler("Onclick_lockkey", &Scene2_cafe2Manager::Onclick_lockkey)
+                            .Handler("onLever_enter", &Scene2_cafe2Manager::onLever_enter)
+                            .Handler("OnGetItem3", &Scene2_cafe2Manager::OnGetItem3)
+                            .Register();
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <vector>
+
+#include "locations/LocationScript.h"
+
+// The tea room: the menu board, and the table whose lid is locked by a four-wheel dial that
+// turns only once the order slip has been found.
+class Scene2_cafe2Manager : public LocationScript {
+public:
+    std::vector<engine::Obj> num_text;
+    engine::Obj lockkey, menu, up_table, up_num, closelid, openlid, item3;
+    bool lid_close = true;
+
+    static constexpr const char* kSolution = "5328";
+
+    void MenuButton();
+    void Close_menu();
+    void TableButton();
+    void Close_uptable();
+    void Onclick_closelid();
+    void Onclick_openlid();
+    void Close_upnum();
+    void onLever_inputBtn(int wheel);
+    void Onclick_lockkey();
+    void onLever_enter();
+    void OnGetItem3();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+};

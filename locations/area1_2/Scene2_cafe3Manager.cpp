@@ -1,0 +1,44 @@
+#include "locations/area1_2/Scene2_cafe3Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+void Scene2_cafe3Manager::OnStart() {
+    freezer.Hide();
+    closedoor.Show();
+    opendoor.Hide();
+    freezer_close = true;
+    DestroyIf(item4, Found(4));
+    DestroyIf(item11_18, Found(11) && Found(18));
+    FindItem();
+}
+
+void Scene2_cafe3Manager::FreezerButton() { OpenPanel(freezer, !Found(4) || !Found(11) || !Found(18)); }
+void Scene2_cafe3Manager::Close_freezer() { ClosePanelClosingLid(freezer, closedoor, opendoor, freezer_close); }
+void Scene2_cafe3Manager::Onclick_closedoor() { OpenItemGatedLid(3, closedoor, opendoor, &freezer_close); }
+void Scene2_cafe3Manager::Onclick_opendoor() { CloseLid(closedoor, opendoor, &freezer_close); }
+void Scene2_cafe3Manager::OnGetItem4() { Pickup(4, item4); }
+
+void Scene2_cafe3Manager::OnGetItem11_18() {
+    item->OnGet(11);
+    item->OnGet(18);
+    item11_18.Destroy();
+}
+
+namespace {
+const bool registered = engine::Script<Scene2_cafe3Manager>("Scene2_cafe3Manager")
+                            .Field("freezer", &Scene2_cafe3Manager::freezer)
+                            .Field("closedoor", &Scene2_cafe3Manager::closedoor)
+                            .Field("opendoor", &Scene2_cafe3Manager::opendoor)
+                            .Field("item4", &Scene2_cafe3Manager::item4)
+                            .Field("item11_18", &Scene2_cafe3Manager::item11_18)
+                            .Field("freezer_close", &Scene2_cafe3Manager::freezer_close)
+                            .Handler("FreezerButton", &Scene2_cafe3Manager::FreezerButton)
+                            .Handler("Close_freezer", &Scene2_cafe3Manager::Close_freezer)
+                            .Handler("Onclick_closedoor", &Scene2_cafe3Manager::Onclick_closedoor)
+                            .Handler("Onclick_opendoor", &Scene2_cafe3Manager::Onclick_opendoor)
+                            .Handler("OnGetItem4", &Scene2_cafe3Manager::OnGetItem4)
+                            .Handler("OnGetItem11_18", &Scene2_cafe3Manager::OnGetItem11_18)
+                            .Register();
+}

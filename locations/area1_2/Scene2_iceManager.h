@@ -1,0 +1,15 @@
+#pragma once
+#include "locations/LocationScript.h"
+
+// Ji's ice-cream shop: the frozen strawberries become a cone.
+class Scene2_iceManager : public LocationScript {
+public:
+    engine::Obj ji, ji_com, item5;
+
+    void Onclick_ji();
+    void Onclick_jicom();
+    void OnGetItem5();
+
+protected:
+    void OnStart() override;
+};

@@ -1,0 +1,61 @@
+#include "locations/area1_2/Scene2_iceendManager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "platform/World.h"
+#include "state/Global.h"
+
+namespace {
+// The banner goes for the rest of the run once the last ending is reached.
+void RemoveBanner() {
+    // INTEGRATE: AdmobManager::instance->DestroyBanner();
+}
+}  // namespace
+
+void Scene2_iceendManager::OnStart() {
+    up_card.Hide();
+    end.Hide();
+    if (Used(22)) {
+        closedoor.Destroy();
+        opendoor.Show();
+    } else {
+        closedoor.Show();
+        opendoor.Hide();
+    }
+    FindItem();
+}
+
+void Scene2_iceendManager::Onclick_jii() { OpenPanel(up_card, !Used(22)); }
+void Scene2_iceendManager::Close_upcard() { ClosePanel(up_card); }
+
+void Scene2_iceendManager::Useitem22() {
+    if (!Selected(22)) return;
+    Click();
+    closedoor.Destroy();
+    opendoor.Show();
+    up_card.Hide();
+    item->OnUse(22);
+}
+
+void Scene2_iceendManager::EndButton() { end.Show(); }
+
+void Scene2_iceendManager::EndsceneButton() {
+    G().from_end2 = true;
+    G().OnSave();
+    RemoveBanner();
+    engine::World::Get().LoadScreen("EndScene");
+}
+
+namespace {
+const bool registered = engine::Script<Scene2_iceendManager>("Scene2_iceendManager")
+                            .Field("closedoor", &Scene2_iceendManager::closedoor)
+                            .Field("opendoor", &Scene2_iceendManager::opendoor)
+                            .Field("up_card", &Scene2_iceendManager::up_card)
+                            .Field("end", &Scene2_iceendManager::end)
+                            .Handler("Onclick_jii", &Scene2_iceendManager::Onclick_jii)
+                            .Handler("Close_upcard", &Scene2_iceendManager::Close_upcard)
+                            .Handler("Useitem22", &Scene2_iceendManager::Useitem22)
+                            .Handler("EndButton", &Scene2_iceendManager::EndButton)
+                            .Handler("EndsceneButton", &Scene2_iceendManager::EndsceneButton)
+                            .Register();
+}

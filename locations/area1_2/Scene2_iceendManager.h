@@ -1,0 +1,17 @@
+#pragma once
+#include "locations/LocationScript.h"
+
+// The shop after the first ending: the golden card opens Ji's back door to the second ending.
+class Scene2_iceendManager : public LocationScript {
+public:
+    engine::Obj closedoor, opendoor, up_card, end;
+
+    void Onclick_jii();
+    void Close_upcard();
+    void Useitem22();
+    void EndButton();
+    void EndsceneButton();
+
+protected:
+    void OnStart() override;
+};

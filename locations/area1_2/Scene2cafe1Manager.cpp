@@ -1,0 +1,57 @@
+#include "locations/area1_2/Scene2cafe1Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+void Scene2cafe1Manager::OnStart() {
+    up_box.Hide();
+    closelid.Show();
+    openlid.Hide();
+    // Item 0 used here, not put down in the park, and the medal not yet taken.
+    bool carrotInBowl = !Found(2) && Used(0) && !G().put_item0;
+    ShowIf(carrot1, carrotInBowl);
+    ShowIf(carrot0, !carrotInBowl);
+    DestroyIf(item1, Found(1));
+    FindItem();
+}
+
+void Scene2cafe1Manager::BoxButton() { OpenPanel(up_box, !Found(1) || !Found(2)); }
+void Scene2cafe1Manager::Close_upbox() { ClosePanel(up_box); }
+void Scene2cafe1Manager::Onclick_closelid() { OpenLid(closelid, openlid); }
+void Scene2cafe1Manager::Onclick_openlid() { CloseLid(closelid, openlid); }
+
+void Scene2cafe1Manager::UseItem0() {
+    if (!Selected(0)) return;
+    Click();
+    carrot0.Hide();
+    carrot1.Show();
+    item->OnUse(0);
+}
+
+void Scene2cafe1Manager::OnGetItem1() { Pickup(1, item1); }
+
+void Scene2cafe1Manager::OnGetItem2() {
+    if (!Found(1)) return;
+    item->OnGet(2);
+    carrot0.Show();
+    carrot1.Hide();
+}
+
+namespace {
+const bool registered = engine::Script<Scene2cafe1Manager>("Scene2cafe1Manager")
+                            .Field("up_box", &Scene2cafe1Manager::up_box)
+                            .Field("closelid", &Scene2cafe1Manager::closelid)
+                            .Field("openlid", &Scene2cafe1Manager::openlid)
+                            .Field("carrot0", &Scene2cafe1Manager::carrot0)
+                            .Field("carrot1", &Scene2cafe1Manager::carrot1)
+                            .Field("item1", &Scene2cafe1Manager::item1)
+                            .Handler("BoxButton", &Scene2cafe1Manager::BoxButton)
+                            .Handler("Close_upbox", &Scene2cafe1Manager::Close_upbox)
+                            .Handler("Onclick_closelid", &Scene2cafe1Manager::Onclick_closelid)
+                            .Handler("Onclick_openlid", &Scene2cafe1Manager::Onclick_openlid)
+                            .Handler("UseItem0", &Scene2cafe1Manager::UseItem0)
+                            .Handler("OnGetItem1", &Scene2cafe1Manager::OnGetItem1)
+                            .Handler("OnGetItem2", &Scene2cafe1Manager::OnGetItem2)
+                            .Register();
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "locations/LocationScript.h"
+
+// The rabbit café: the hutch's lid hides the order slip; the carrot in the bowl frees the
+// heart medal the rabbit sits on.
+class Scene2cafe1Manager : public LocationScript {
+public:
+    engine::Obj up_box, closelid, openlid, carrot0, carrot1, item1;
+
+    void BoxButton();
+    void Close_upbox();
+    void Onclick_closelid();
+    void Onclick_openlid();
+    void UseItem0();
+    void OnGetItem1();
+    void OnGetItem2();
+
+protected:
+    void OnStart() override;
+};
