@@ -101,6 +101,9 @@ public:
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
     std::map<std::type_index, const ClassInfo*> byType_;
+    // Replaced classes stay alive: live components, the type table and parsed files may
+    // still point at them.
+    std::vector<std::unique_ptr<ClassInfo>> replaced_;
 };
 
 template <class T> struct FieldKindOf;

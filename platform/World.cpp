@@ -15,6 +15,18 @@ World& World::Get() {
     return world;
 }
 
+namespace {
+// The routine being resumed. Dropped from inside itself (its owner stops its routines, or
+// goes), it runs on to its next wait and is freed then, not under its own feet.
+Routine::Handle g_running;
+bool g_runningDropped = false;
+
+void DestroyRoutine(Routine::Handle h) {
+    if (h && h == g_running) g_runningDropped = true;
+    else if (h) h.destroy();
+}
+}  // namespace
+
 // ---------------------------------------------------------------- objects
 
 Obj World::Alloc() {
@@ -198,11 +210,14 @@ static std::vector<std::string> SplitPath(const std::string& path) {
 Obj World::FindPath(const std::vector<Obj>& roots, const std::vector<std::string>& parts) const {
     std::vector<Obj> all;
     for (const Obj& r : roots) CollectTree(r, all);
+    std::string rest;
+    for (size_t i = 1; i < parts.size(); ++i) rest += (i > 1 ? "/" : "") + parts[i];
     for (const Obj& candidate : all) {
         if (candidate.Name() != parts[0]) continue;
-        Obj cur = candidate;
-        for (size_t i = 1; i < parts.size() && cur.Valid(); ++i) cur = cur.Child(parts[i]);
-        if (cur.Valid()) return cur;
+        if (parts.size() == 1) return candidate;
+        // Child() tries every sibling of a name, so "a/b/c" finds the b that has a c.
+        Obj found = candidate.Child(rest);
+        if (found.Valid()) return found;
     }
     return {};
 }
@@ -397,7 +412,7 @@ void World::Reset() {
     FlushDestroyed();
     screenRoots_.clear();
     keptRoots_.clear();
-    for (auto& r : routines_) r.handle.destroy();
+    for (auto& r : routines_) DestroyRoutine(r.handle);
     routines_.clear();
     componentQueue_.clear();
     invokes_.clear();
@@ -469,7 +484,7 @@ void World::AddRoutine(Component* owner, Routine::Handle handle) {
 void World::DropRoutines(const Component* owner) {
     for (auto& r : routines_)
         if (r.owner == owner && r.handle) {
-            r.handle.destroy();
+            DestroyRoutine(r.handle);
             r.handle = {};
         }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
@@ -477,11 +492,14 @@ void World::DropRoutines(const Component* owner) {
 }
 
 void World::ResumeRoutines(WaitKind phase) {
-    // Routines started during this pass wait for the next one.
-    size_t count = routines_.size();
-    for (size_t i = 0; i < count && i < routines_.size(); ++i) {
-        RoutineEntry entry = routines_[i];
-        if (!entry.handle) continue;
+    // Routines started during this pass wait for the next one; one dropped by an earlier
+    // resume is skipped, without skipping the others.
+    std::vector<Routine::Handle> pass;
+    for (const auto& r : routines_) pass.push_back(r.handle);
+    for (Routine::Handle h : pass) {
+        auto it = std::find_if(routines_.begin(), routines_.end(), [h](const RoutineEntry& r) { return r.handle == h; });
+        if (!h || it == routines_.end()) continue;
+        RoutineEntry entry = *it;
         auto& p = entry.handle.promise();
         bool ready = false;
         if (phase == WaitKind::EndOfFrame) {
@@ -494,13 +512,18 @@ void World::ResumeRoutines(WaitKind phase) {
         Obj owner = entry.owner->object();
         if (!owner.Valid() || owner.Get()->pendingDestroy) continue;
         p.wait = WaitKind::None;
-        entry.handle.resume();
-        // The list may have grown or shrunk; find the entry again.
-        for (auto& r : routines_)
-            if (r.handle == entry.handle && entry.handle.done()) {
-                r.handle.destroy();
-                r.handle = {};
-            }
+        g_running = h;
+        g_runningDropped = false;
+        h.resume();
+        g_running = {};
+        if (g_runningDropped) {
+            g_runningDropped = false;
+            h.destroy();  // already out of the list
+        } else if (h.done()) {
+            for (auto& r : routines_)
+                if (r.handle == h) r.handle = {};
+            h.destroy();
+        }
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
                     routines_.end());
@@ -517,15 +540,15 @@ void World::DropInvokes(const Component* owner) {
 
 void World::RunInvokes() {
     std::vector<InvokeEntry> due;
-    for (auto it = invokes_.begin(); it != invokes_.end();) {
-        if (clock_.now + 1e-9 >= it->at) {
-            due.push_back(*it);
-            it = invokes_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (const auto& e : invokes_)
+        if (clock_.now + 1e-9 >= e.at) due.push_back(e);
     for (const auto& e : due) {
+        // Taken off the queue only now: an earlier handler may have cancelled it.
+        auto queued = std::find_if(invokes_.begin(), invokes_.end(), [&e](const InvokeEntry& q) {
+            return q.owner == e.owner && q.handler == e.handler && q.at == e.at;
+        });
+        if (queued == invokes_.end()) continue;
+        invokes_.erase(queued);
         // An earlier invoke may have destroyed this one's owner.
         bool alive = false;
         for (const Obj& o : AllObjects())
@@ -674,7 +697,9 @@ void Registry::Add(ClassInfo info) {
     std::string name = info.name;
     auto owned = std::make_unique<ClassInfo>(std::move(info));
     if (owned->type) byType_[*owned->type] = owned.get();
-    classes_[name] = std::move(owned);
+    std::unique_ptr<ClassInfo>& slot = classes_[name];
+    if (slot) replaced_.push_back(std::move(slot));
+    slot = std::move(owned);
 }
 
 const ClassInfo* Registry::Find(const std::string& name) const {
