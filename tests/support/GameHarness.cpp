@@ -121,7 +121,9 @@ void GameHarness::Boot() {
     app::Services::Install();
 }
 
-GameHarness::GameHarness() {
+GameHarness::GameHarness() { Reset(); }
+
+void GameHarness::Reset() {
     Boot();
     engine::Engine::Get().Kill();
     storeDir_ = g_temp + "/store" + std::to_string(++g_storeCount);

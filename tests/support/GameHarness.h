@@ -14,6 +14,8 @@ class GameHarness {
 public:
     GameHarness();
     ~GameHarness();
+    // Back to a fresh install, for the next case of a table.
+    void Reset();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
