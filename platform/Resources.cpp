@@ -99,9 +99,17 @@ public:
                                      ": an object must be a map");
             return;
         }
-        out.name = node["name"] ? node["name"].as<std::string>() : "object";
+        out.name = "object";
+        const YAML::Node name = node["name"];
+        bool badName = name && !name.IsScalar();
+        if (name && !badName) out.name = name.as<std::string>();
         out.path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
+        if (badName) Problem(out.path, "'name' must be text (line " + std::to_string(name.Mark().line + 1) + ")");
         for (const auto& kv : node) {
+            if (!kv.first.IsScalar()) {
+                Problem(out.path, "a key must be a word (line " + std::to_string(kv.first.Mark().line + 1) + ")");
+                continue;
+            }
             std::string key = kv.first.as<std::string>();
             const YAML::Node& v = kv.second;
             try {
@@ -305,7 +313,9 @@ public:
             case ArgKind::Float:
                 if (hasArg) {
                     try {
-                        arg.f = std::stof(argText);
+                        size_t used = 0;
+                        arg.f = std::stof(argText, &used);
+                        if (used != argText.size()) throw std::invalid_argument("trailing");
                     } catch (const std::exception&) {
                         Problem(where, "binding \"" + b.text + "\": argument is not a number");
                     }
@@ -355,23 +365,23 @@ public:
         for (size_t r = 0; r < spec_.roots.size(); ++r) Collect(spec_.roots[r], {static_cast<int>(r)}, order);
         for (const auto& [o, addr] : order) {
             if (o->name != parts[0]) continue;
-            const ObjectSpec* cur = o;
             Address a = addr;
-            bool ok = true;
-            for (size_t i = 1; i < parts.size() && ok; ++i) {
-                ok = false;
-                for (size_t c = 0; c < cur->children.size(); ++c)
-                    if (cur->children[c].name == parts[i]) {
-                        cur = &cur->children[c];
-                        a.push_back(static_cast<int>(c));
-                        ok = true;
-                        break;
-                    }
-            }
-            if (ok) {
+            if (Descend(*o, parts, 1, a)) {
                 out = a;
                 return true;
             }
+        }
+        return false;
+    }
+
+    // Every child of the name is tried, so "a/b/c" finds the b that has a c.
+    static bool Descend(const ObjectSpec& o, const std::vector<std::string>& parts, size_t i, Address& a) {
+        if (i == parts.size()) return true;
+        for (size_t c = 0; c < o.children.size(); ++c) {
+            if (o.children[c].name != parts[i]) continue;
+            a.push_back(static_cast<int>(c));
+            if (Descend(o.children[c], parts, i + 1, a)) return true;
+            a.pop_back();
         }
         return false;
     }
