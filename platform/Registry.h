@@ -97,6 +97,8 @@ public:
     const ClassInfo* Find(const std::string& name) const;
     const ClassInfo* FindByType(const std::type_info& type) const;
     std::vector<std::string> Names() const;
+    // Changes whenever a name is registered again, so that parsed data is parsed anew.
+    unsigned Version() const { return version_; }
 
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
@@ -104,6 +106,7 @@ private:
     // Replaced classes stay alive: live components, the type table and parsed files may
     // still point at them.
     std::vector<std::unique_ptr<ClassInfo>> replaced_;
+    unsigned version_ = 0;
 };
 
 template <class T> struct FieldKindOf;

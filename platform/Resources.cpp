@@ -47,6 +47,7 @@ struct ObjectSpec {
 struct FileSpec {
     std::string file;  // relative to the data root, for messages
     bool screen = false;
+    unsigned registryVersion = 0;  // the classes it was parsed against
     std::vector<ObjectSpec> roots;
     std::deque<YAML::Node> raws;  // kept alive for raw fields
     std::vector<std::string> problems;
@@ -450,8 +451,10 @@ std::shared_ptr<FileSpec> Parse(const std::string& relative, bool screen) {
 
 std::shared_ptr<FileSpec> Load(const std::string& relative, bool screen) {
     auto it = Cache().find(relative);
-    if (it != Cache().end()) return it->second;
+    // A script registered again since: its objects would be made of the old class.
+    if (it != Cache().end() && it->second->registryVersion == Registry::Get().Version()) return it->second;
     auto spec = Parse(relative, screen);
+    spec->registryVersion = Registry::Get().Version();
     Cache()[relative] = spec;
     return spec;
 }

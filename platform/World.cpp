@@ -698,7 +698,10 @@ void Registry::Add(ClassInfo info) {
     auto owned = std::make_unique<ClassInfo>(std::move(info));
     if (owned->type) byType_[*owned->type] = owned.get();
     std::unique_ptr<ClassInfo>& slot = classes_[name];
-    if (slot) replaced_.push_back(std::move(slot));
+    if (slot) {
+        replaced_.push_back(std::move(slot));
+        ++version_;
+    }
     slot = std::move(owned);
 }
 

@@ -201,6 +201,21 @@ children:
     EXPECT_EQ(parent.ChildCount(), 2);
 }
 
+TEST_F(LoaderTest, TemplateParsedBeforeAScriptIsRegisteredAgainIsParsedAnew) {
+    root_.Write("t/button.yaml", "name: b\nProbe: {id: b}\nbutton: Probe.Ping\n");
+    std::string error;
+    Obj before = Resources::Instantiate("t/button", Obj{}, &error);
+    ASSERT_TRUE(before.Valid()) << error;
+    TestProbe::Register();
+    Obj after = Resources::Instantiate("t/button", Obj{}, &error);
+    ASSERT_TRUE(after.Valid()) << error;
+    // The binding and the script it calls come from the same registration.
+    EXPECT_EQ(after.GetComponent<Button>()->onClick.cls, after.GetComponent<TestProbe>()->Class());
+    after.GetComponent<Button>()->Click();
+    before.GetComponent<Button>()->Click();
+    EXPECT_EQ(TestProbe::Joined({"Ping"}), "Ping:b Ping:b");
+}
+
 // ---------------------------------------------------------------- screens
 
 class ScreenTest : public LoaderTest {

@@ -1,0 +1,168 @@
+// Which button a tap reaches: covering panels, see-through images, labels on buttons, and
+// presses that end somewhere else.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/Resources.h"
+#include "platform/World.h"
+#include "tests/support/TempDataRoot.h"
+#include "tests/support/TestProbe.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+// Buttons in a row of 200 x 200 cells; "panel" covers "covered", "glass" lies over
+// "plain" but lets taps through.
+const char* kBoard = R"(
+name: board
+fill: true
+Probe: {id: board}
+children:
+  - name: plain
+    rect: [0, 0, 200, 200]
+    image: {color: "#ffffff"}
+    button: Probe.Take 1
+  - name: covered
+    rect: [300, 0, 200, 200]
+    image: {color: "#ffffff"}
+    button: Probe.Take 2
+  - name: labelled
+    rect: [0, 300, 200, 200]
+    image: {color: "#ffffff"}
+    button: Probe.Take 3
+    children:
+      - name: label
+        fill: true
+        text: {text: "Go"}
+      - name: icon
+        rect: [100, 100, 50, 50]
+        image: {color: "#ff0000"}
+  - name: locked
+    rect: [300, 300, 200, 200]
+    image: {color: "#ffffff"}
+    button: {onClick: Probe.Take 4, interactable: false}
+  - name: panel
+    rect: [250, 0, 300, 250]
+    image: {color: "#000000"}
+  - name: glass
+    rect: [0, 0, 200, 200]
+    image: {color: "#ffffff40", raycast: false}
+)";
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestProbe::Register();
+        TestWorld::Reset();
+        TestProbe::Clear();
+        root_.Write("t/board.yaml", kBoard);
+        std::string error;
+        board = Resources::Instantiate("t/board", Obj{}, &error);
+        ASSERT_TRUE(board.Valid()) << error;
+        TestWorld::Frame();
+    }
+    void TearDown() override {
+        TestWorld::Reset();
+        TestProbe::Clear();
+    }
+    TempDataRoot root_;
+    Obj board;
+};
+
+TEST_F(InputTest, TapReachesTheTopmostShownObjectThatTakesTaps) {
+    struct Case {
+        const char* name;
+        std::function<void(Obj)> setup;
+        Vec2 down, up;
+        std::function<void(Obj)> between;  // while the pointer is held
+        const char* clicks;
+    };
+    auto none = [](Obj) {};
+    const Case cases[] = {
+        {"plain button, under see-through glass", none, {100, 100}, {100, 100}, none, "Take:board 1"},
+        {"glass that takes taps covers it",
+         [](Obj b) { b.Child("glass").GetComponent<Image>()->raycast = true; }, {100, 100}, {100, 100}, none, ""},
+        {"shown panel covers a button", none, {400, 100}, {400, 100}, none, ""},
+        {"hidden panel does not", [](Obj b) { b.Child("panel").Hide(); }, {400, 100}, {400, 100}, none, "Take:board 2"},
+        {"the uncovered part of a button", none, {400, 280}, {400, 280}, none, ""},
+        {"label of a button", none, {20, 320}, {20, 320}, none, "Take:board 3"},
+        {"picture on a button", none, {120, 420}, {120, 420}, none, "Take:board 3"},
+        {"press on one, release on another", none, {100, 100}, {100, 400}, none, ""},
+        {"press beside, release on it", none, {700, 100}, {100, 100}, none, ""},
+        {"release beside it", none, {100, 100}, {100, 250}, none, ""},
+        {"slide off and back", none, {100, 100}, {100, 100},
+         [](Obj) { Input::Queue({PointerEvent::Move, 700, 700}); }, "Take:board 1"},
+        {"hidden while held", none, {100, 100}, {100, 100}, [](Obj b) { b.Child("plain").Hide(); }, ""},
+        {"covered while held", none, {100, 100}, {100, 100},
+         [](Obj b) { b.Child("glass").GetComponent<Image>()->raycast = true; }, ""},
+        {"not interactable", none, {400, 400}, {400, 400}, none, ""},
+        {"hidden board", [](Obj b) { b.Hide(); }, {100, 100}, {100, 100}, none, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.setup(board);
+        TestProbe::Events().clear();
+        Input::Queue({PointerEvent::Down, c.down.x, c.down.y});
+        TestWorld::Frame();
+        c.between(board);
+        Input::Queue({PointerEvent::Up, c.up.x, c.up.y});
+        TestWorld::Frame();
+        EXPECT_EQ(TestProbe::Joined({"Take"}), c.clicks);
+        TearDown();
+    }
+}
+
+TEST_F(InputTest, HitTestNamesTheObjectHitAndTheButtonItOperates) {
+    struct Case {
+        Vec2 at;
+        const char* object;
+        const char* control;
+    };
+    const Case cases[] = {
+        {{100, 100}, "plain", "plain"},     // through the glass
+        {{400, 100}, "panel", ""},          // the panel is on top
+        {{20, 320}, "labelled", "labelled"},  // a label takes no taps itself
+        {{120, 420}, "icon", "labelled"},   // a picture on the button does
+        {{700, 700}, "", ""},
+    };
+    for (const Case& c : cases) {
+        Input::Hit hit = Input::HitTest(c.at.x, c.at.y);
+        EXPECT_EQ(hit.object.Name(), c.object) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(hit.control.Name(), c.control) << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST_F(InputTest, ButtonShowsPressedOnlyWhileHeld) {
+    Button* plain = board.Child("plain").GetComponent<Button>();
+    Button* locked = board.Child("locked").GetComponent<Button>();
+    Input::Queue({PointerEvent::Down, 100, 100});
+    TestWorld::Frame();
+    EXPECT_TRUE(plain->Pressed());
+    Input::Queue({PointerEvent::Up, 100, 100});
+    TestWorld::Frame();
+    EXPECT_FALSE(plain->Pressed());
+    Input::Queue({PointerEvent::Down, 400, 400});
+    TestWorld::Frame();
+    EXPECT_FALSE(locked->Pressed());
+}
+
+TEST_F(InputTest, InterceptorSwallowsEventsBeforeTheTree) {
+    int seen = 0;
+    Input::SetInterceptor([&](const PointerEvent&) { return ++seen > 0; });
+    Input::Queue({PointerEvent::Down, 100, 100});
+    Input::Queue({PointerEvent::Up, 100, 100});
+    TestWorld::Frame();
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(TestProbe::Joined({"Take"}), "");
+    Input::SetInterceptor(nullptr);
+}
+
+}  // namespace
