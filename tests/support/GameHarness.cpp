@@ -11,6 +11,7 @@
 #include "platform/Audio.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
@@ -116,6 +117,9 @@ void GameHarness::Boot() {
     options.headless = true;
     options.dataRoot = g_root;
     options.dataDir = g_temp + "/engine";
+    // Small and quick to draw: taps and tests work in canvas coordinates.
+    options.windowWidth = 135;
+    options.windowHeight = 240;
     std::string error;
     ASSERT_TRUE(engine::Engine::Get().Boot(options, error)) << error;
     app::Services::Install();
@@ -147,6 +151,23 @@ bool GameHarness::Run(const std::string& line) {
 
 void GameHarness::Frames(int count) {
     for (int i = 0; i < count; ++i) engine::Engine::Get().Frame();
+}
+
+void GameHarness::QuickFrames(int count) {
+    engine::World& world = engine::World::Get();
+    for (int i = 0; i < count; ++i) {
+        engine::Input::BeginFrame();
+        world.Advance(engine::Engine::kFixedStep);
+        engine::Input::Dispatch();
+        world.RunPendingStarts();
+        world.RunFrameHooks();
+        world.RunInvokes();
+        world.ResumeRoutines(engine::WaitKind::NextFrame);
+        world.EndOfFrame();
+        world.RunDrawHooks();
+        world.ResumeRoutines(engine::WaitKind::EndOfFrame);
+        world.EndOfFrame();
+    }
 }
 
 bool GameHarness::Relaunch(const std::string& screen) {

@@ -29,6 +29,9 @@ public:
     bool Launch(const std::string& screen) { return Run("launch " + screen); }
     bool Tap(const std::string& binding) { return Run("tap " + binding); }
     void Frames(int count);
+    // Frames in the engine's order without drawing the tree (draw hooks still run): for
+    // waits of seconds, where software drawing of the full canvas would dominate.
+    void QuickFrames(int count);
     const std::string& Error() const { return error_; }
 
     // Kills the game and launches again on the same store, as a fresh process would.
