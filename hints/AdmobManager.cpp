@@ -1,0 +1,159 @@
+#include "hints/AdmobManager.h"
+
+#include "platform/AdService.h"
+#include "platform/AppServices.h"
+#include "platform/Log.h"
+#include "platform/Registry.h"
+#include "platform/World.h"
+
+using engine::Log;
+
+AdmobManager* AdmobManager::instance = nullptr;
+
+AdmobManager::~AdmobManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void AdmobManager::OnCreate() {
+    if (instance) return;
+    instance = this;
+    object().KeepAcrossScreens();
+}
+
+void AdmobManager::OnStart() {
+    // A copy from a later load of a screen would put a second banner under the first, and
+    // that one would outlive the second ending: only the kept instance asks for ads.
+    if (instance != this) return;
+    engine::AdService::Initialize([] {});
+    RequestBanner();
+    CreateAndLoadRewardedAd();
+}
+
+void AdmobManager::OnFrame() {
+    if (isReward && isClose) {
+        isReward = false;
+        isClose = false;
+        engine::World::Get().LoadScreenInBackground("HintScene");
+    }
+}
+
+void AdmobManager::DropBanner() {
+    if (!bannerView) return;
+    bannerView->Hide();
+    bannerView->Destroy();
+}
+
+void AdmobManager::DestroyBanner() {
+    DropBanner();
+    // A retry still waiting for the network must not bring it back.
+    bannerEnded_ = true;
+}
+
+void AdmobManager::RequestBanner() {
+    if (bannerEnded_) return;
+    DropBanner();
+    bannerView = std::make_unique<engine::BannerAd>(
+        engine::AdService::BannerUnitId(), engine::AdSize::AnchoredAdaptivePortrait(engine::kCanvasWidth),
+        engine::AdPosition::Bottom);
+    bannerView->OnAdLoaded = [this] { HandleAdLoaded(); };
+    bannerView->OnAdFailedToLoad = [this](const engine::AdError&) { HandleAdFailedToLoad(); };
+    bannerView->OnAdOpening = [this] { HandleAdOpened(); };
+    bannerView->OnAdClosed = [this] { HandleAdClosed(); };
+    bannerView->Load(engine::AdRequest{});
+}
+
+void AdmobManager::CreateAndLoadRewardedAd() {
+    rewardedAd = std::make_unique<engine::RewardedAd>(engine::AdService::RewardedUnitId());
+    rewardedAd->OnAdLoaded = [this] { HandleRewardedAdLoaded(); };
+    rewardedAd->OnAdFailedToLoad = [this](const engine::AdError&) { HandleRewardedAdFailedToLoad(); };
+    rewardedAd->OnAdOpening = [this] { HandleRewardedAdOpening(); };
+    rewardedAd->OnAdFailedToShow = [this](const engine::AdError&) { HandleRewardedAdFailedToShow(); };
+    rewardedAd->OnUserEarnedReward = [this](const engine::AdReward&) { HandleUserEarnedReward(); };
+    rewardedAd->OnAdClosed = [this] { HandleRewardedAdClosed(); };
+    rewardedAd->Load(engine::AdRequest{});
+}
+
+void AdmobManager::RewardShow() {
+    showRetries_ = 0;
+    if (rewardedAd) rewardedAd->Show();
+}
+
+void AdmobManager::AdmobDestroy(engine::Obj screenObject) {
+    if (screenObject.Valid()) object().SetParent(screenObject);
+}
+
+void AdmobManager::HandleAdLoaded() { Log::Debug("バナーロード"); }
+
+void AdmobManager::HandleAdFailedToLoad() {
+    Log::Debug("バナー読み込み失敗");
+    StartRoutine(ReloadBanner());
+}
+
+void AdmobManager::HandleAdOpened() { Log::Debug("バナーオープン"); }
+
+void AdmobManager::HandleAdClosed() { Log::Debug("バナークローズ"); }
+
+void AdmobManager::HandleRewardedAdLoaded() { Log::Debug("リワードロード"); }
+
+void AdmobManager::HandleRewardedAdFailedToLoad() {
+    Log::Debug("リワード読み込み失敗");
+    StartRoutine(ReloadReward());
+}
+
+void AdmobManager::HandleRewardedAdOpening() {
+    Log::Debug("リワードオープン");
+    showRetries_ = 0;
+}
+
+void AdmobManager::HandleRewardedAdFailedToShow() {
+    Log::Debug("リワードオープン失敗");
+    CreateAndLoadRewardedAd();
+    if (showRetries_ >= kShowRetries) return;
+    ++showRetries_;
+    rewardedAd->Show();
+}
+
+void AdmobManager::HandleRewardedAdClosed() {
+    Log::Debug("リワードクローズ");
+    isClose = true;
+    CreateAndLoadRewardedAd();
+}
+
+void AdmobManager::HandleUserEarnedReward() {
+    Log::Debug("報酬ゲット");
+    isReward = true;
+}
+
+bool AdmobManager::NetworkReachable() {
+    return engine::AppServices::InternetReachability() != engine::Reachability::NotReachable;
+}
+
+engine::Routine AdmobManager::ReloadBanner() {
+    for (int trycount = 0;; ++trycount) {
+        co_await engine::Seconds{1};
+        if (NetworkReachable()) {
+            RequestBanner();
+            co_return;
+        }
+        if (trycount >= kRetryChecks - 1) co_return;
+    }
+}
+
+engine::Routine AdmobManager::ReloadReward() {
+    for (int trycount = 0;; ++trycount) {
+        co_await engine::Seconds{1};
+        if (NetworkReachable()) {
+            CreateAndLoadRewardedAd();
+            co_return;
+        }
+        if (trycount >= kRetryChecks - 1) co_return;
+    }
+}
+
+namespace {
+const bool registered = engine::Script<AdmobManager>("AdmobManager")
+                            .Handler("DestroyBanner", &AdmobManager::DestroyBanner)
+                            .Handler("RewardShow", &AdmobManager::RewardShow)
+                            .Handler("AdmobDestroy", &AdmobManager::AdmobDestroy)
+                            .Register();
+}

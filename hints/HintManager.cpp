@@ -1,0 +1,177 @@
+#include "hints/HintManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "platform/World.h"
+#include "state/Global.h"
+
+namespace {
+
+// When each hint goes: a flag set, items found ("got" or "used"), items used. All that is
+// named must hold. Hint 31 names nothing and never goes.
+struct HintRule {
+    const char* flag;
+    std::initializer_list<int> found;
+    std::initializer_list<int> used;
+};
+
+const HintRule kRules[HintManager::kHints] = {
+    {"open_cafe", {}, {}},        // 01
+    {nullptr, {1}, {}},           // 02
+    {nullptr, {3}, {}},           // 03
+    {nullptr, {11, 18}, {4}},     // 04
+    {"open_scene3gate", {}, {}},  // 05
+    {"open_bardoor", {}, {}},     // 06
+    {nullptr, {10}, {}},          // 07
+    {nullptr, {14}, {}},          // 08
+    {nullptr, {15}, {}},          // 09
+    {nullptr, {19}, {}},          // 10
+    {nullptr, {16}, {}},          // 11
+    {nullptr, {}, {10, 14, 17}},  // 12
+    {nullptr, {20}, {}},          // 13
+    {"pcnum_ok", {}, {}},         // 14
+    {nullptr, {21}, {}},          // 15
+    {"push_bookbutton", {}, {}},  // 16
+    {nullptr, {22}, {}},          // 17
+    {nullptr, {34}, {}},          // 18
+    {nullptr, {24}, {}},          // 19
+    {nullptr, {26}, {}},          // 20
+    {"open_scene5door", {}, {}},  // 21
+    {nullptr, {27}, {}},          // 22
+    {nullptr, {28, 29}, {}},      // 23
+    {nullptr, {30}, {}},          // 24
+    {"switch_on", {}, {}},        // 25
+    {nullptr, {31}, {}},          // 26
+    {nullptr, {32}, {}},          // 27
+    {nullptr, {33}, {}},          // 28
+    {"bell_ok", {}, {}},          // 29
+    {"quovacom_go", {}, {}},      // 30
+    {nullptr, {}, {}},            // 31
+};
+
+std::string StatusOf(const Global& state, int item) {
+    return item >= 0 && item < static_cast<int>(state.status.size()) ? state.status[item] : std::string();
+}
+
+}  // namespace
+
+bool HintManager::Done(int number, Global& state) {
+    if (number < 1 || number > kHints) return false;
+    const HintRule& rule = kRules[number - 1];
+    if (!rule.flag && rule.found.size() == 0 && rule.used.size() == 0) return false;
+    if (rule.flag) {
+        bool* flag = state.FlagByName(rule.flag);
+        if (!flag || !*flag) return false;
+    }
+    for (int item : rule.found)
+        if (StatusOf(state, item).empty()) return false;
+    for (int item : rule.used)
+        if (StatusOf(state, item) != "used") return false;
+    return true;
+}
+
+engine::Obj& HintManager::HintObject(int number) {
+    engine::Obj* all[kHints] = {&hint01, &hint02, &hint03, &hint04, &hint05, &hint06, &hint07, &hint08,
+                                &hint09, &hint10, &hint11, &hint12, &hint13, &hint14, &hint15, &hint16,
+                                &hint17, &hint18, &hint19, &hint20, &hint21, &hint22, &hint23, &hint24,
+                                &hint25, &hint26, &hint27, &hint28, &hint29, &hint30, &hint31};
+    return *all[number - 1];
+}
+
+void HintManager::OnStart() {
+    for (int n = 1; n <= kHints; ++n) HintObject(n).Show();
+    // A screen that arrives at the end of a frame is drawn before its first frame hook:
+    // the first pass runs here too, so a done step's hint is never seen.
+    RemovePass();
+    Layout();
+}
+
+void HintManager::OnFrame() {
+    if (RemovePass()) Layout();
+}
+
+bool HintManager::RemovePass() {
+    bool any = false;
+    for (int n = 1; n < kHints; ++n) {
+        engine::Obj& hint = HintObject(n);
+        if (!hint.Valid() || hint.Get()->pendingDestroy || !Done(n, *Global::instance)) continue;
+        hint.Destroy();
+        any = true;
+    }
+    return any;
+}
+
+int HintManager::PageCount() const {
+    int per = std::max(1, perPage);
+    return std::max(1, (static_cast<int>(remaining_.size()) + per - 1) / per);
+}
+
+void HintManager::Layout() {
+    remaining_.clear();
+    for (int n = 1; n <= kHints; ++n) {
+        engine::Obj& hint = HintObject(n);
+        if (hint.Valid() && !hint.Get()->pendingDestroy) remaining_.push_back(hint);
+    }
+    page_ = std::clamp(page_, 0, PageCount() - 1);
+    int per = std::max(1, perPage);
+    for (size_t i = 0; i < remaining_.size(); ++i) {
+        engine::Obj hint = remaining_[i];
+        int slot = static_cast<int>(i) % per;
+        bool onPage = static_cast<int>(i) / per == page_;
+        engine::Rect r = hint.LocalRect();
+        r.y = firstY + slot * step;
+        hint.SetLocalRect(r);
+        hint.SetActive(onPage);
+    }
+    if (auto* label = pageLabel.GetComponent<engine::Text>()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d / %d", page_ + 1, PageCount());
+        label->SetText(text);
+    }
+    prevButton.SetActive(page_ > 0);
+    nextButton.SetActive(page_ + 1 < PageCount());
+}
+
+void HintManager::NextPage() {
+    if (page_ + 1 >= PageCount()) return;
+    ++page_;
+    Layout();
+}
+
+void HintManager::PrevPage() {
+    if (page_ <= 0) return;
+    --page_;
+    Layout();
+}
+
+void HintManager::Closehintbutton() {
+    Global::instance->load = true;
+    engine::World::Get().LoadScreen("GameScene");
+}
+
+#define HINT_FIELD(n) .Field("hint" #n, &HintManager::hint##n)
+
+namespace {
+const bool registered = engine::Script<HintManager>("HintManager")
+    HINT_FIELD(01) HINT_FIELD(02) HINT_FIELD(03) HINT_FIELD(04) HINT_FIELD(05) HINT_FIELD(06) HINT_FIELD(07)
+    HINT_FIELD(08) HINT_FIELD(09) HINT_FIELD(10) HINT_FIELD(11) HINT_FIELD(12) HINT_FIELD(13) HINT_FIELD(14)
+    HINT_FIELD(15) HINT_FIELD(16) HINT_FIELD(17) HINT_FIELD(18) HINT_FIELD(19) HINT_FIELD(20) HINT_FIELD(21)
+    HINT_FIELD(22) HINT_FIELD(23) HINT_FIELD(24) HINT_FIELD(25) HINT_FIELD(26) HINT_FIELD(27) HINT_FIELD(28)
+    HINT_FIELD(29) HINT_FIELD(30) HINT_FIELD(31)
+                            .Field("pageLabel", &HintManager::pageLabel)
+                            .Field("prevButton", &HintManager::prevButton)
+                            .Field("nextButton", &HintManager::nextButton)
+                            .Field("perPage", &HintManager::perPage)
+                            .Field("firstY", &HintManager::firstY)
+                            .Field("step", &HintManager::step)
+                            .Handler("Closehintbutton", &HintManager::Closehintbutton)
+                            .Handler("NextPage", &HintManager::NextPage)
+                            .Handler("PrevPage", &HintManager::PrevPage)
+                            .Register();
+}
+
+#undef HINT_FIELD

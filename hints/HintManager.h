@@ -1,0 +1,49 @@
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+
+class Global;
+
+// The hint screen: one hint per step of the course of the game, each gone once its step is
+// done, so the first one on the first page is the next thing to do. The remaining hints
+// are laid out in order, `perPage` to a page.
+class HintManager : public engine::Component {
+public:
+    static constexpr int kHints = 31;
+
+    engine::Obj hint01, hint02, hint03, hint04, hint05, hint06, hint07, hint08, hint09, hint10, hint11,
+        hint12, hint13, hint14, hint15, hint16, hint17, hint18, hint19, hint20, hint21, hint22, hint23,
+        hint24, hint25, hint26, hint27, hint28, hint29, hint30, hint31;
+
+    // Paging: the page label ("2 / 5"), the two buttons, and where the cards go.
+    engine::Obj pageLabel;
+    engine::Obj prevButton;
+    engine::Obj nextButton;
+    int perPage = 4;
+    float firstY = 0;
+    float step = 330;
+
+    void Closehintbutton();
+    void NextPage();
+    void PrevPage();
+
+    // Whether the step of hint `number` (1 to 31) is done in this game state.
+    static bool Done(int number, Global& state);
+
+    int Page() const { return page_; }
+    int PageCount() const;
+
+protected:
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    engine::Obj& HintObject(int number);
+    // Destroys the hints whose step is done; true when any went.
+    bool RemovePass();
+    void Layout();
+
+    std::vector<engine::Obj> remaining_;
+    int page_ = 0;
+};

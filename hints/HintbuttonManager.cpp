@@ -1,0 +1,17 @@
+#include "hints/HintbuttonManager.h"
+
+#include "platform/Registry.h"
+#include "platform/World.h"
+#include "shell/AudioManager.h"
+
+void HintbuttonManager::Onclick_hintbutton() {
+    // Progress is saved as it happens, so there is nothing to save on the way out.
+    AudioManager::instance->StopSE();
+    engine::World::Get().LoadScreen("HintOkScene");
+}
+
+namespace {
+const bool registered = engine::Script<HintbuttonManager>("HintbuttonManager")
+                            .Handler("Onclick_hintbutton", &HintbuttonManager::Onclick_hintbutton)
+                            .Register();
+}

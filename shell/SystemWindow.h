@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Types.h"
+
+// The settings window of the game screen: the effect and music switches and volumes, the
+// way back to the title, how to play and the privacy policy. The sound settings themselves
+// belong to the audio manager; the window shows and changes them.
+class SystemWindow : public engine::Component {
+public:
+    SystemWindow();
+
+    engine::Obj system;
+    engine::Obj se_bg;  // carries the Image of the effect switch
+    engine::Sprite se_on;
+    engine::Sprite se_off;
+    engine::Obj bgm_bg;  // carries the Image of the music switch
+    engine::Sprite bgm_on;
+    engine::Sprite bgm_off;
+    engine::Obj slider_bgm;
+    engine::Obj slider_se;
+    engine::Obj howtoplay;
+    std::string url;
+
+    static constexpr const char* kDefaultUrl = "https://smallstudio.example/quova/privacy.html";
+
+    void OnOpen();
+    void OnClose();
+    void OnSE();
+    void OnBGM();
+    void OnVolumeBGM();
+    void OnVolumeSE();
+    void Titlebutton();
+    void Howtobutton();
+    void Howto_closebutton();
+    void Onclick_link();
+
+protected:
+    void OnStart() override;
+
+private:
+    void ShowSwitch(engine::Obj widget, const engine::Sprite& sprite);
+    static float SliderValue(engine::Obj slider);
+};
