@@ -212,8 +212,10 @@ bool Runner::Exec(const std::vector<std::string>& a, std::string& reason) {
         }
         audioMark_ = RunnerHooks::AudioRecordSize();
         int frames = FramesFor(limit);
-        for (int i = 0; i <= frames; ++i) {
+        // Checked before the first frame and after each; no frame beyond the limit.
+        for (int i = 0;; ++i) {
             if (World::Get().ActiveScreen() == a[1] && !World::Get().ScreenChangePending()) return true;
+            if (i == frames) break;
             engine.Frame();
         }
         reason = "screen is \"" + World::Get().ActiveScreen() + "\" after " + (a.size() > 2 ? a[2] : std::string("30")) + " s";
