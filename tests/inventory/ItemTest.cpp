@@ -237,25 +237,6 @@ TEST_F(ItemTest, PauseAndQuitSaveTheBarsSubset) {
 // Views of items 5 and 9: what was tapped away stays away in later openings; the rest of
 // the pictures start afresh.
 TEST_F(ItemTest, ViewsRestoreWhatWasTappedAway) {
-    auto part = [](const char* name, int x, const char* handler, bool active) {
-        return std::string("  - name: ") + name + "\n    rect: [" + std::to_string(x) + ", 400, 200, 200]\n" +
-               "    image: {color: \"#808080\"}\n" + (active ? "" : "    active: false\n") +
-               "    button: " + handler + "\n";
-    };
-    GameHarness::AddFixture("about/Item5.yaml",
-                            "name: Item5\nAbout: {}\nItem5Manager: {image1: image1, image2: image2, image3: image3}\n"
-                            "children:\n" +
-                                part("image1", 40, "Item5Manager.Onclick_image1", true) +
-                                part("image2", 300, "Item5Manager.Onclick_image2", false) +
-                                part("image3", 560, "Item5Manager.OnGetItem6", false) +
-                                part("close", 820, "About.OnClose", true));
-    GameHarness::AddFixture("about/Item9.yaml",
-                            "name: Item9\nAbout: {}\nItem9Manager: {beer: beer, dish1: dish1, dish2: dish2}\n"
-                            "children:\n" +
-                                part("beer", 40, "Item9Manager.Onclick_beer", true) +
-                                part("dish1", 300, "Item9Manager.Onclick_dish1", true) +
-                                part("dish2", 560, "Item9Manager.Onclick_dish1", false) +
-                                part("close", 820, "About.OnClose", true));
     Start({{0, 5}, {1, 9}});
     auto shown = [&](const char* name) {
         engine::Obj o = bar->about.FindInChildren(name);
