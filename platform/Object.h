@@ -115,6 +115,8 @@ T* Obj::AddComponent() const {
     auto c = std::make_unique<T>();
     T* raw = c.get();
     if (!World::Get().Attach(*this, std::move(c))) return nullptr;
+    // Added to a shown object at run time: hooks as if it had come with its template.
+    World::Get().AwakenComponent(raw);
     return raw;
 }
 }  // namespace engine

@@ -254,6 +254,13 @@ void World::Awaken(Obj root) {
     }
 }
 
+void World::AwakenComponent(Component* c) {
+    if (!c || c->created_ || !ActiveInHierarchy(c->object())) return;
+    c->created_ = true;
+    pendingStart_.push_back(c);
+    c->RunCreate();
+}
+
 void World::RunPendingStarts() {
     // Starts may create objects whose starts must also run before the frame.
     for (int guard = 0; guard < 16 && !pendingStart_.empty(); ++guard) {

@@ -56,6 +56,8 @@ public:
     // --- lifecycle
     // Creation hooks of the subtree's active components; starts are queued.
     void Awaken(Obj root);
+    // One component added at run time: its creation hook now if its object is shown.
+    void AwakenComponent(Component* component);
     void RunPendingStarts();
     void RunFrameHooks();
     void RunDrawHooks();

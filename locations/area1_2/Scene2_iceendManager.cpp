@@ -1,5 +1,6 @@
 #include "locations/area1_2/Scene2_iceendManager.h"
 
+#include "hints/AdmobManager.h"
 #include "inventory/Item.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
@@ -8,7 +9,7 @@
 namespace {
 // The banner goes for the rest of the run once the last ending is reached.
 void RemoveBanner() {
-    // INTEGRATE: AdmobManager::instance->DestroyBanner();
+    if (AdmobManager::instance) AdmobManager::instance->DestroyBanner();
 }
 }  // namespace
 
