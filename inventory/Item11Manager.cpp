@@ -1,6 +1,7 @@
 #include "inventory/Item11Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -9,11 +10,7 @@ void Item11Manager::OnStart() {
 }
 
 void Item11Manager::UseItem12() {
-    if (item->selected != 12) return;
-    item->OnGet(13);
-    object().Destroy();
-    item->OnUse(11);
-    item->OnUse(12);
+    ViewActions::Combine(*item, *this, 12, 13, 11, 12);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "inventory/Item12Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -9,11 +10,7 @@ void Item12Manager::OnStart() {
 }
 
 void Item12Manager::UseItem11() {
-    if (item->selected != 11) return;
-    item->OnGet(13);
-    object().Destroy();
-    item->OnUse(11);
-    item->OnUse(12);
+    ViewActions::Combine(*item, *this, 11, 13, 11, 12);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "inventory/Item16Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
 #include "shell/AudioManager.h"
 #include "state/Global.h"
@@ -23,10 +24,8 @@ void Item16Manager::Onclick_image1() {
 }
 
 void Item16Manager::OnGetItem17() {
-    item->OnGet(17);
     item17.Destroy();
-    object().Destroy();
-    item->OnUse(16);
+    ViewActions::TakeOut(*item, *this, 17, 16);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "inventory/Item25Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -9,9 +10,7 @@ void Item25Manager::OnStart() {
 }
 
 void Item25Manager::OnGetItem26() {
-    item->OnGet(26);
-    item->OnUse(25);
-    object().Destroy();
+    ViewActions::TakeOut(*item, *this, 26, 25);
 }
 
 namespace {

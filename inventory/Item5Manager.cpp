@@ -1,6 +1,7 @@
 #include "inventory/Item5Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
 #include "shell/AudioManager.h"
 #include "state/Global.h"
@@ -37,9 +38,7 @@ void Item5Manager::Onclick_image2() {
 }
 
 void Item5Manager::OnGetItem6() {
-    item->OnGet(6);
-    object().Destroy();
-    item->OnUse(5);
+    ViewActions::TakeOut(*item, *this, 6, 5);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "inventory/Item6Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -9,11 +10,7 @@ void Item6Manager::OnStart() {
 }
 
 void Item6Manager::UseItem7() {
-    if (item->selected != 7) return;
-    item->OnGet(8);
-    object().Destroy();
-    item->OnUse(6);
-    item->OnUse(7);
+    ViewActions::Combine(*item, *this, 7, 8, 6, 7);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "inventory/Item7Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -9,11 +10,7 @@ void Item7Manager::OnStart() {
 }
 
 void Item7Manager::UseItem6() {
-    if (item->selected != 6) return;
-    item->OnGet(8);
-    object().Destroy();
-    item->OnUse(6);
-    item->OnUse(7);
+    ViewActions::Combine(*item, *this, 6, 8, 6, 7);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "inventory/Item9Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
 #include "shell/AudioManager.h"
 #include "state/Global.h"
@@ -32,9 +33,7 @@ void Item9Manager::Onclick_dish1() {
 }
 
 void Item9Manager::OnGetItem10() {
-    item->OnGet(10);
-    object().Destroy();
-    item->OnUse(9);
+    ViewActions::TakeOut(*item, *this, 10, 9);
 }
 
 namespace {
