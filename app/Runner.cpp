@@ -269,13 +269,14 @@ bool Runner::Exec(const std::vector<std::string>& a, std::string& reason) {
             }
             keys.push_back(k);
         }
-        for (size_t i = 0; i + 1 < keys.size(); ++i) Input::SetKey(keys[i], true);
         audioMark_ = RunnerHooks::AudioRecordSize();
-        // Held keys are down before the frame; the last goes down in it.
+        // The held keys go down a frame before the last one, which goes down in the next.
+        for (size_t i = 0; i + 1 < keys.size(); ++i) Input::QueueKey(keys[i], true);
         engine.Frame();
-        Input::SetKey(keys.back(), true);
+        Input::QueueKey(keys.back(), true);
         engine.Frame();
-        for (Key k : keys) Input::SetKey(k, false);
+        for (Key k : keys) Input::QueueKey(k, false);
+        engine.Frame();
         return true;
     }
     if (cmd == "screenshot") {

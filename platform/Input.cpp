@@ -12,6 +12,7 @@ namespace {
 std::array<bool, static_cast<size_t>(Key::Count)> g_held{};
 std::array<bool, static_cast<size_t>(Key::Count)> g_pressed{};
 std::vector<PointerEvent> g_queue;
+std::vector<std::pair<Key, bool>> g_keyQueue;
 Obj g_pressedControl;
 std::function<bool(const PointerEvent&)> g_interceptor;
 
@@ -45,12 +46,20 @@ void Input::SetKey(Key key, bool down) {
     g_held[i] = down;
 }
 
-void Input::BeginFrame() { g_pressed.fill(false); }
+void Input::QueueKey(Key key, bool down) { g_keyQueue.emplace_back(key, down); }
+
+void Input::BeginFrame() {
+    g_pressed.fill(false);
+    std::vector<std::pair<Key, bool>> keys;
+    keys.swap(g_keyQueue);
+    for (const auto& [key, down] : keys) SetKey(key, down);
+}
 
 void Input::Reset() {
     g_held.fill(false);
     g_pressed.fill(false);
     g_queue.clear();
+    g_keyQueue.clear();
     g_pressedControl = {};
 }
 

@@ -25,6 +25,8 @@ public:
     // Queued and handled at the start of the next frame, the way the platform delivers them.
     static void Queue(const PointerEvent& event);
     static void SetKey(Key key, bool down);
+    // Applied at the start of the next frame, so "pressed this frame" holds for that frame.
+    static void QueueKey(Key key, bool down);
     // Handles the queued pointer events; called once per frame by the engine.
     static void Dispatch();
     static void BeginFrame();  // clears "pressed this frame"
