@@ -1,7 +1,20 @@
 #pragma once
 // Timed routines as C++20 coroutines. Every use of <coroutine> goes through this header so
 // that a small shim can stand in where the standard library lacks it.
+#if defined(__EMSCRIPTEN__) && !__has_include(<coroutine>)
+// The web toolchain's library has coroutines only under std::experimental, and its compiler
+// looks for them there (with a deprecation warning on every coroutine).
+#include <experimental/coroutine>
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#else
 #include <coroutine>
+#endif
 #include <exception>
 
 namespace engine {
