@@ -7,7 +7,22 @@
 #include "app/DataChecker.h"
 #include "app/Runner.h"
 #include "app/Services.h"
+#include "platform/Browser.h"
 #include "platform/Engine.h"
+
+#ifdef __EMSCRIPTEN__
+// The page's test hook: runs one play-script line against the running game and returns ""
+// when it passes, else the reason. Lines that wait run frames at once, so a page waits in
+// real time by polling an expectation instead.
+extern "C" const char* game_run_line(const char* line) {
+    static app::Runner runner("", "");
+    static std::string reason;
+    reason.clear();
+    if (runner.Execute(line ? line : "", reason)) return "";
+    if (reason.empty()) reason = "failed";
+    return reason.c_str();
+}
+#endif
 
 namespace {
 void Usage() {
@@ -71,6 +86,8 @@ int main(int argc, char** argv) {
     } else if (!engine.Launch(error)) {
         std::fprintf(stderr, "cannot start: %s\n", error.c_str());
         code = 1;
+    } else if (engine::Browser::Active()) {
+        engine::Browser::RunMainLoop();  // the page calls the frames from here on
     } else {
         while (!engine.QuitRequested()) engine.Frame();
         engine.Quit();

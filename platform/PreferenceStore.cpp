@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Browser.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -149,8 +150,16 @@ bool PreferenceStore::OpenFile(std::string& problem, bool& corrupt) {
     // background, and the crash we guard against) cannot lose a committed flush. Only a power
     // cut or an OS crash can, and then it loses the last few flushes whole: the file is
     // never left half-written. That is the right trade for a save on every tap.
+#ifdef __EMSCRIPTEN__
+    // In the browser the log's shared-memory index has no home (the page's file system has
+    // no shared mappings), and each flush is copied to the browser's storage whole anyway:
+    // a rollback journal, deleted at each commit.
+    const char* journal = "PRAGMA journal_mode=DELETE";
+#else
+    const char* journal = "PRAGMA journal_mode=WAL";
+#endif
     std::string mode;
-    if (!PragmaText(db_, "PRAGMA journal_mode=WAL", mode, problem, rc)) return fail(rc);
+    if (!PragmaText(db_, journal, mode, problem, rc)) return fail(rc);
     const char* sync = mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
     if (!Exec(db_, sync, problem, &rc)) return fail(rc);
 
@@ -371,6 +380,8 @@ bool PreferenceStore::Flush() {
     }
     dirty_.clear();
     clearPending_ = false;
+    // In a page the file lives in memory until it is copied to the browser's storage.
+    Browser::Persist();
     return true;
 }
 

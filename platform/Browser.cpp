@@ -1,0 +1,72 @@
+#include "platform/Browser.h"
+
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/AppServices.h"
+#include "platform/Engine.h"
+#include "platform/World.h"
+
+// The page's libraries must be ours: emcc also has SDL 1 headers on its system path.
+static_assert(SDL_MAJOR_VERSION == 2, "the web build must see SDL2's headers");
+
+namespace engine {
+
+namespace {
+
+uint64_t g_lastFrame = 0;
+std::string g_drawnScreen;
+
+void Tick() {
+    Engine& engine = Engine::Get();
+    // Animation frames come at the display's rate (60 or 120 a second). Frames due early are
+    // skipped here, so the engine's own pacing never waits: in a page, waiting spins the
+    // only thread.
+    if (!AppServices::VSync()) {
+        uint64_t frameMs = 1000 / static_cast<uint64_t>(std::max(1, AppServices::TargetFrameRate()));
+        uint64_t now = SDL_GetTicks64();
+        if (g_lastFrame != 0 && now - g_lastFrame + 2 < frameMs) return;
+        g_lastFrame = now;
+    }
+    engine.Frame();
+    // The page learns when each screen is first on show (its loading note goes, and the
+    // tests time the title).
+    const std::string& screen = World::Get().ActiveScreen();
+    if (screen != g_drawnScreen) {
+        g_drawnScreen = screen;
+        EM_ASM({ if (Module.onScreenDrawn) Module.onScreenDrawn(UTF8ToString($0)); }, screen.c_str());
+    }
+    if (engine.QuitRequested()) {
+        emscripten_cancel_main_loop();
+        engine.Quit();
+        engine.Shutdown();
+    }
+}
+
+}  // namespace
+
+bool Browser::Active() { return true; }
+
+void Browser::RunMainLoop() { emscripten_set_main_loop(Tick, 0, 1); }
+
+void Browser::Persist() {
+    EM_ASM({ if (Module.persistData) Module.persistData(); });
+}
+
+}  // namespace engine
+
+#else
+
+namespace engine {
+
+bool Browser::Active() { return false; }
+void Browser::RunMainLoop() {}
+void Browser::Persist() {}
+
+}  // namespace engine
+
+#endif

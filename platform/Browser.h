@@ -1,0 +1,21 @@
+#pragma once
+
+namespace engine {
+
+// What the game needs from a web page. In the browser the page owns the main loop, and the
+// data directory lives in the browser's storage (mounted by the page before main runs). On
+// the desktop there is no page: Active() is false and Persist() does nothing.
+class Browser {
+public:
+    static bool Active();
+
+    // Hands the loop to the page: Engine::Frame once per animation frame, no faster than
+    // the game's target frame rate. Does not return. Only in the browser.
+    static void RunMainLoop();
+
+    // Starts copying the data directory to the browser's storage; a copy asked for while
+    // one is running follows it. Call after writing a file that must survive the tab.
+    static void Persist();
+};
+
+}  // namespace engine
