@@ -1,0 +1,61 @@
+# The web build (emcmake, from web/build.sh): the libraries from web/deps.sh's cache and the
+# page's link settings. Everything else is the desktop build unchanged.
+set(GAME_WEB_DEPS "" CACHE PATH "Prefix of the WebAssembly libraries built by web/deps.sh")
+set(WEB_LIB "${GAME_WEB_DEPS}/lib")
+foreach(lib SDL2 SDL2_image SDL2_mixer SDL2_ttf freetype sqlite3 yaml-cpp)
+  if(NOT EXISTS "${WEB_LIB}/lib${lib}.a")
+    message(FATAL_ERROR "no ${WEB_LIB}/lib${lib}.a: run web/deps.sh and pass its prefix as GAME_WEB_DEPS")
+  endif()
+endforeach()
+
+# The game's script libraries are linked whole; CMake knows how only for desktop linkers.
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+
+# The data is packaged at /data (web/build.sh).
+set(GAME_DATA_ROOT "/data")
+
+# Imported include folders would be -isystem, which ranks below the SDL 1 headers emcc puts
+# on the system path: plain -I makes ours win.
+set(CMAKE_NO_SYSTEM_FROM_IMPORTED ON)
+
+# By path: a bare -lSDL2_mixer makes emcc look for a port to download.
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${GAME_WEB_DEPS}/include/SDL2"
+  INTERFACE_LINK_LIBRARIES "${WEB_LIB}/libSDL2_ttf.a;${WEB_LIB}/libfreetype.a;${WEB_LIB}/libSDL2_image.a;${WEB_LIB}/libSDL2_mixer.a;${WEB_LIB}/libSDL2.a")
+add_library(PkgConfig::SQLITE INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SQLITE PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${GAME_WEB_DEPS}/include"
+  INTERFACE_LINK_LIBRARIES "${WEB_LIB}/libsqlite3.a")
+add_library(yaml-cpp INTERFACE IMPORTED)
+set_target_properties(yaml-cpp PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${GAME_WEB_DEPS}/include"
+  INTERFACE_LINK_LIBRARIES "${WEB_LIB}/libyaml-cpp.a")
+
+# Warnings this compiler has and the desktop's has not, or code kept for other systems (a
+# Linux-only helper): shown, not fatal, so the web build does not break on them first.
+add_compile_options(-Wno-error=unused-function -Wno-error=potentially-evaluated-expression)
+
+# The game and yaml-cpp throw and catch; emcc's default turns every throw into an abort.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+set(WEB_DIR "${CMAKE_SOURCE_DIR}/web")
+add_link_options(
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  # htons and ntohs: the socket emulation that libc's getifaddrs pulls in calls them from
+  # JavaScript, and this emcc does not keep them by itself.
+  "-sEXPORTED_FUNCTIONS=_main,_game_run_line,_htons,_ntohs"
+  "-sEXPORTED_RUNTIME_METHODS=ccall"
+  # SDL's audio asks for a helper that starts audio on the first touch (web/library.js).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=game_web_helpers
+  "SHELL:--js-library ${WEB_DIR}/library.js"
+  "SHELL:--pre-js ${WEB_DIR}/pre.js")
+# The game target is made later, in app/.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL
+  set_property TARGET game APPEND PROPERTY LINK_DEPENDS "${WEB_DIR}/library.js;${WEB_DIR}/pre.js")
