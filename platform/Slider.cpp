@@ -27,7 +27,9 @@ void Slider::Draw(DrawContext& ctx, const Rect& rect) {
     ctx.FillRect(track, trackColor);
     ctx.FillRect({track.x, track.y, track.w * value, track.h}, fillColor);
     float knob = rect.h;
-    ctx.FillRect({rect.x + rect.w * value - knob / 2, rect.y, knob, knob}, handleColor);
+    Rect knobRect{rect.x + rect.w * value - knob / 2, rect.y, knob, knob};
+    if (handle.empty()) ctx.FillRect(knobRect, handleColor);
+    else ctx.DrawSprite(handle, knobRect, {255, 255, 255, 255});
 }
 
 void RegisterSliderWidget() {
@@ -37,6 +39,7 @@ void RegisterSliderWidget() {
                             .Field("trackColor", &Slider::trackColor)
                             .Field("fillColor", &Slider::fillColor)
                             .Field("handleColor", &Slider::handleColor)
+                            .Field("handle", &Slider::handle)
                             .Register();
 }
 

@@ -12,6 +12,7 @@ public:
     Color trackColor{200, 200, 200, 255};
     Color fillColor{90, 160, 230, 255};
     Color handleColor{255, 255, 255, 255};
+    Sprite handle;  // drawn for the knob when set, else a square of handleColor
 
     // Sets the value (clamped) and calls the handler if it changed.
     void SetValue(float v);
