@@ -1,0 +1,219 @@
+#!/usr/bin/env node
+// Plays a page script against the web version in headless Chromium, over the DevTools
+// protocol on a pipe (no packages needed). Prints the figures of the first load.
+//
+//   node drive.js URL SCRIPT SCREENSHOT.png
+//
+// Script lines are play-script lines, run in the page by the game's runner, except:
+//   wait-screen NAME [SECONDS]  waits in real time until NAME is the active screen
+//   wait SECONDS                waits in real time
+//   touch X Y                   a real touch at canvas point X,Y (1080x1920), through the
+//                               page's letterbox; the first touch must start the audio
+//   reload                      waits until the save has reached the browser's storage,
+//                               then reloads the page and waits for its title screen
+//   screenshot                  writes SCREENSHOT.png
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const [url, scriptPath, shotPath] = process.argv.slice(2);
+if (!url || !scriptPath || !shotPath) {
+  console.error('usage: drive.js URL SCRIPT SCREENSHOT.png');
+  process.exit(2);
+}
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const TITLE = process.env.WEB_TITLE_SCREEN || 'TitleScene';
+const DEADLINE_MS = Number(process.env.WEB_DEADLINE_MS || 150000);
+// A portrait phone: 390x844 CSS pixels at twice the density.
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
+const CANVAS = { w: 1080, h: 1920 };
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'escape-web-chromium-'));
+const args = [
+  '--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+  '--disable-quic', '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--disable-extensions', '--mute-audio',
+  `--user-data-dir=${profile}`, '--remote-debugging-pipe', `--window-size=${PHONE.width},${PHONE.height}`,
+];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+args.push('about:blank');
+
+const chrome = spawn(CHROMIUM, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+let chromeLog = '';
+chrome.stderr.on('data', (d) => { chromeLog = (chromeLog + d).slice(-4000); });
+const toChrome = chrome.stdio[3];
+const fromChrome = chrome.stdio[4];
+
+let finished = false;
+function finish(code, message) {
+  if (finished) return;
+  finished = true;
+  if (message) console.error(message);
+  if (code !== 0 && chromeLog) console.error('--- chromium said:\n' + chromeLog.trim());
+  const done = () => {
+    try { fs.rmSync(profile, { recursive: true, force: true }); } catch (e) { /* left in the temp folder */ }
+    process.exit(code);
+  };
+  if (chrome.exitCode !== null || chrome.signalCode !== null) return done();
+  chrome.removeAllListeners('exit');
+  chrome.on('exit', done);
+  setTimeout(done, 3000).unref();
+  try { chrome.kill('SIGKILL'); } catch (e) { done(); }
+}
+setTimeout(() => finish(1, `web test: no result after ${DEADLINE_MS / 1000} s`), DEADLINE_MS).unref();
+chrome.on('exit', (code) => finish(1, `web test: chromium ended early (${code})`));
+chrome.on('error', (e) => finish(1, `web test: cannot start ${CHROMIUM}: ${e.message}`));
+
+// --- the protocol --------------------------------------------------------------------------
+let nextId = 1;
+const pending = new Map();
+const listeners = [];
+let buffer = '';
+fromChrome.on('data', (chunk) => {
+  buffer += chunk.toString('utf8');
+  let end;
+  while ((end = buffer.indexOf('\0')) >= 0) {
+    const msg = JSON.parse(buffer.slice(0, end));
+    buffer = buffer.slice(end + 1);
+    if (msg.id && pending.has(msg.id)) {
+      const { resolve, reject, method } = pending.get(msg.id);
+      pending.delete(msg.id);
+      if (msg.error) reject(new Error(`${method}: ${msg.error.message}`));
+      else resolve(msg.result);
+    } else if (msg.method) {
+      for (const l of listeners) l(msg);
+    }
+  }
+});
+function send(method, params = {}, sessionId) {
+  const id = nextId++;
+  const msg = { id, method, params };
+  if (sessionId) msg.sessionId = sessionId;
+  return new Promise((resolve, reject) => {
+    pending.set(id, { resolve, reject, method });
+    toChrome.write(JSON.stringify(msg) + '\0');
+  });
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let session;
+const page = (method, params) => send(method, params, session);
+async function evaluate(expression) {
+  const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+  if (r.exceptionDetails) throw new Error(`page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+  return r.result.value;
+}
+async function waitFor(expression, seconds, what) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    // While a page loads, its context may go away under an evaluation: try again.
+    let v;
+    try {
+      v = await evaluate(expression);
+    } catch (e) {
+      if (Date.now() > until) throw e;
+    }
+    if (v) return v;
+    if (Date.now() > until) throw new Error(`${what}: not after ${seconds} s`);
+    await sleep(50);
+  }
+}
+const runLine = (line) => evaluate(`Module.ccall('game_run_line', 'string', ['string'], [${JSON.stringify(line)}])`);
+
+// --- the page --------------------------------------------------------------------------------
+async function load(how) {
+  // The old page's figures must not be taken for the new one's.
+  if (how === 'reload') await evaluate('window.gameStale = true');
+  await page(how === 'reload' ? 'Page.reload' : 'Page.navigate', how === 'reload' ? {} : { url });
+  const screens = await waitFor(`!window.gameStale && typeof Module === 'object' && Module.calledRun &&
+    (window.gameScreens || []).some(s => s.name === ${JSON.stringify(TITLE)}) && window.gameScreens`, 60, `${TITLE} drawn`);
+  return { first: screens[0].ms, title: screens.find((s) => s.name === TITLE).ms };
+}
+
+async function touch(x, y) {
+  const box = await evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
+  const scale = Math.min(box.w / CANVAS.w, box.h / CANVAS.h);
+  const px = box.x + (box.w - CANVAS.w * scale) / 2 + x * scale;
+  const py = box.y + (box.h - CANVAS.h * scale) / 2 + y * scale;
+  const point = [{ x: px, y: py, id: 1 }];
+  await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+  await sleep(60);
+  await page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+const audioState = () => evaluate(`(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'`);
+
+async function main() {
+  const { targetInfos } = await send('Target.getTargets');
+  const target = targetInfos.find((t) => t.type === 'page');
+  if (!target) throw new Error('no page in chromium');
+  ({ sessionId: session } = await send('Target.attachToTarget', { targetId: target.targetId, flatten: true }));
+  listeners.push((msg) => {
+    if (msg.sessionId !== session) return;
+    if (msg.method === 'Runtime.consoleAPICalled' && ['error', 'warning'].includes(msg.params.type)) {
+      console.error(`page ${msg.params.type}: ${msg.params.args.map((a) => a.value ?? a.description).join(' ')}`);
+    } else if (msg.method === 'Runtime.exceptionThrown') {
+      console.error(`page exception: ${msg.params.exceptionDetails.exception?.description || msg.params.exceptionDetails.text}`);
+    }
+  });
+  await page('Runtime.enable');
+  await page('Page.enable');
+  await page('Emulation.setDeviceMetricsOverride', PHONE);
+  await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+  const figures = await load('navigate');
+  console.log(`web: first frame ${figures.first.toFixed(0)} ms, first ${TITLE} frame ${figures.title.toFixed(0)} ms after navigation (headless Chromium, software WebGL)`);
+
+  const lines = fs.readFileSync(scriptPath, 'utf8').split('\n');
+  let touched = false;
+  for (let n = 0; n < lines.length; n++) {
+    const line = lines[n].replace(/#.*/, '').trim();
+    if (!line) continue;
+    const [cmd, ...rest] = line.split(/\s+/);
+    const where = `${scriptPath}:${n + 1}: ${line}`;
+    try {
+      if (cmd === 'wait-screen') {
+        const limit = Number(rest[1] || 30);
+        await waitFor(`Module.ccall('game_run_line', 'string', ['string'], ['expect screen ${rest[0]}']) === ''`, limit, 'screen');
+      } else if (cmd === 'wait') {
+        await sleep(Number(rest[0]) * 1000);
+      } else if (cmd === 'touch') {
+        const before = await audioState();
+        await touch(Number(rest[0]), Number(rest[1]));
+        if (!touched) {
+          touched = true;
+          // The browser holds audio until a gesture; the first touch must start it.
+          const after = await waitFor(`(() => { const s = (Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none';
+            return s === 'running' || s === 'none' ? s : ''; })()`, 5, 'audio running after the first touch');
+          console.log(`web: audio ${before} before the first touch, ${after} after it`);
+        }
+      } else if (cmd === 'reload') {
+        await waitFor(`Module.persistState.done > 0 && !Module.persistState.running && !Module.persistState.again`, 10,
+          'save copied to the browser storage');
+        const again = await load('reload');
+        console.log(`web: after the reload, first ${TITLE} frame ${again.title.toFixed(0)} ms`);
+        touched = false;
+      } else if (cmd === 'screenshot') {
+        const { data } = await page('Page.captureScreenshot', { format: 'png' });
+        fs.writeFileSync(shotPath, Buffer.from(data, 'base64'));
+        console.log(`web: screenshot ${shotPath}`);
+      } else {
+        const reason = await runLine(line);
+        if (reason) throw new Error(reason);
+      }
+    } catch (e) {
+      try {
+        const { data } = await page('Page.captureScreenshot', { format: 'png' });
+        fs.writeFileSync(shotPath.replace(/\.png$/, '') + '-fail.png', Buffer.from(data, 'base64'));
+      } catch (ignored) { /* the page may be gone */ }
+      throw new Error(`${where}: ${e.message}`);
+    }
+  }
+  const failed = await evaluate('Module.persistState.failed');
+  if (failed) throw new Error(`${failed} copies to the browser storage failed`);
+  console.log(`${scriptPath}: all lines passed`);
+}
+
+main().then(() => finish(0), (e) => finish(1, `web test: ${e.message}`));
