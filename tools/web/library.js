@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
     events.forEach(function (e) { document.addEventListener(e, resume, true); });
   },
   // Pulls in the helper above and dynCall: SDL calls them from inline JavaScript, which
-  // cannot declare what it uses. Listed in DEFAULT_LIBRARY_FUNCS_TO_INCLUDE (web/Web.cmake).
+  // cannot declare what it uses. Listed in DEFAULT_LIBRARY_FUNCS_TO_INCLUDE (tools/web/Web.cmake).
   game_web_helpers__deps: ['$autoResumeAudioContext', '$dynCall'],
   game_web_helpers: function () {},
 });

@@ -1,10 +1,10 @@
-# The web build (emcmake, from web/build.sh): the libraries from web/deps.sh's cache and the
-# page's link settings. Everything else is the desktop build unchanged.
-set(GAME_WEB_DEPS "" CACHE PATH "Prefix of the WebAssembly libraries built by web/deps.sh")
+# The web build (emcmake, from tools/web/build.sh): the libraries from tools/web/deps.sh's
+# cache and the page's link settings. Everything else is the desktop build unchanged.
+set(GAME_WEB_DEPS "" CACHE PATH "Prefix of the WebAssembly libraries built by tools/web/deps.sh")
 set(WEB_LIB "${GAME_WEB_DEPS}/lib")
 foreach(lib SDL2 SDL2_image SDL2_mixer SDL2_ttf freetype sqlite3 yaml-cpp)
   if(NOT EXISTS "${WEB_LIB}/lib${lib}.a")
-    message(FATAL_ERROR "no ${WEB_LIB}/lib${lib}.a: run web/deps.sh and pass its prefix as GAME_WEB_DEPS")
+    message(FATAL_ERROR "no ${WEB_LIB}/lib${lib}.a: run tools/web/deps.sh and pass its prefix as GAME_WEB_DEPS")
   endif()
 endforeach()
 
@@ -12,7 +12,7 @@ endforeach()
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
-# The data is packaged at /data (web/build.sh).
+# The data is packaged at /data (tools/web/build.sh).
 set(GAME_DATA_ROOT "/data")
 
 # Imported include folders would be -isystem, which ranks below the SDL 1 headers emcc puts
@@ -41,7 +41,7 @@ add_compile_options(-Wno-error=unused-function -Wno-error=potentially-evaluated-
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-set(WEB_DIR "${CMAKE_SOURCE_DIR}/web")
+set(WEB_DIR "${CMAKE_SOURCE_DIR}/tools/web")
 add_link_options(
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
@@ -52,7 +52,7 @@ add_link_options(
   # JavaScript, and this emcc does not keep them by itself.
   "-sEXPORTED_FUNCTIONS=_main,_game_run_line,_htons,_ntohs"
   "-sEXPORTED_RUNTIME_METHODS=ccall"
-  # SDL's audio asks for a helper that starts audio on the first touch (web/library.js).
+  # SDL's audio asks for a helper that starts audio on the first touch (tools/web/library.js).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=game_web_helpers
   "SHELL:--js-library ${WEB_DIR}/library.js"
   "SHELL:--pre-js ${WEB_DIR}/pre.js")

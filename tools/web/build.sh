@@ -2,7 +2,7 @@
 # Builds the web version into build-web/site/: index.html, game.js, game.wasm, and the data
 # package (data.js, game.data). Any static file server can serve the folder.
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 OUT="$ROOT/build-web"
 SITE="$OUT/site"
 cd "$ROOT"
@@ -12,7 +12,7 @@ now() { date +%s.%N; }
 t0=$(now)
 
 # The libraries (and the tools, on a fresh machine).
-deps="$(bash web/deps.sh)"
+deps="$(bash tools/web/deps.sh)"
 t1=$(now)
 # Emscripten's optimiser passes need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
@@ -60,7 +60,7 @@ else
   cmake "$OUT/cmake" -DGAME_WEB_DEPS="$deps/prefix" >"$OUT/configure.log" 2>&1 || { cat "$OUT/configure.log" >&2; exit 1; }
 fi
 cmake --build "$OUT/cmake" --target game >&2
-cp "$OUT/cmake/app/game.js" "$OUT/cmake/app/game.wasm" web/index.html "$SITE/"
+cp "$OUT/cmake/app/game.js" "$OUT/cmake/app/game.wasm" tools/web/index.html "$SITE/"
 t2=$(now)
 
 total=0
