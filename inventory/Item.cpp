@@ -48,6 +48,14 @@ void Item::CreateItemlist() {
     if (Move* move = Move::Find()) move->OnMove(Global::instance->presentScene);
 }
 
+void Item::ShowSlots() {
+    const auto& positions = Global::instance->positions;
+    for (int i = 0; i < 10; ++i) {
+        list[i].SetActive(positions[i] != -1);
+        if (positions[i] != -1) SetIcon(i, {"icons/icon" + std::to_string(positions[i])});
+    }
+}
+
 void Item::OnClickIcon(Obj selectIcon) {
     const std::string& name = selectIcon.Name();
     if (name.size() < 5) return;

@@ -27,6 +27,8 @@ public:
     void OnView(int itemNumber);
     void OnChangeIconImage(int itemNumber, const std::string& imageName);
     void CreateItemlist();
+    // The slots as Global holds them: icons set, empty slots hidden, held ones shown.
+    void ShowSlots();
     void OnSave();
     void OnLoad();
 

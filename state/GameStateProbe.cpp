@@ -49,6 +49,20 @@ bool GameStateProbe::SetStatus(int item, const std::string& status) {
     Global* g = Global::instance;
     if (!g || item < 0 || item >= g->totalItems) return false;
     g->status[item] = status;
+    // As a handler would leave it: a held item has a slot, any other has none.
+    int slot = -1;
+    for (size_t i = 0; i < g->positions.size(); ++i)
+        if (g->positions[i] == item) slot = static_cast<int>(i);
+    if (status == "got" && slot < 0) {
+        for (auto& p : g->positions)
+            if (p == -1) {
+                p = item;
+                break;
+            }
+    } else if (status != "got" && slot >= 0) {
+        g->positions[slot] = -1;
+    }
+    if (Item* bar = Item::Find()) bar->ShowSlots();
     g->OnSave();
     return true;
 }
