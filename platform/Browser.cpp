@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <string>
@@ -47,11 +48,21 @@ void Tick() {
     }
 }
 
+// A hidden tab is what a phone's background is to an app: the page gets no more frames, and
+// a phone may end the tab without warning, so the game pauses (and its pause hooks save).
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    Engine::Get().Pause(e->hidden != 0);
+    return EM_FALSE;
+}
+
 }  // namespace
 
 bool Browser::Active() { return true; }
 
-void Browser::RunMainLoop() { emscripten_set_main_loop(Tick, 0, 1); }
+void Browser::RunMainLoop() {
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_main_loop(Tick, 0, 1);
+}
 
 void Browser::Persist() {
     EM_ASM({ if (Module.persistData) Module.persistData(); });
