@@ -66,6 +66,10 @@ dscs="$(apt-get source --print-uris -q "${SRC_PKGS[@]}" | grep -o "'[^']*\.dsc'"
 key="$( { echo "$dscs"; emcc --version | head -1; sed -n '/^# --- sources/,$p' "$0"; } | sha256sum | cut -c1-16)"
 DIR="$CACHE_ROOT/$key"
 PREFIX="$DIR/prefix"
+# ./web and the web test may start at once: one builds, the other waits and finds the result.
+mkdir -p "$CACHE_ROOT"
+exec 9>"$CACHE_ROOT/$key.lock"
+flock 9
 if [ -f "$DIR/complete" ]; then
   say "libraries cached in $DIR"
   echo "$DIR"
