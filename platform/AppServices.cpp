@@ -1,5 +1,9 @@
 #include "platform/AppServices.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -94,6 +98,7 @@ std::string ForLog(const std::string& url) {
     return out;
 }
 
+#if defined(__linux__)
 std::string ReadFile(const char* path) {
     std::ifstream in(path);
     if (!in) return "";
@@ -101,6 +106,7 @@ std::string ReadFile(const char* path) {
     ss << in.rdbuf();
     return ss.str();
 }
+#endif
 
 std::set<std::string> UsableInterfaces() {
     std::set<std::string> out;
@@ -120,7 +126,12 @@ std::set<std::string> UsableInterfaces() {
 }
 
 Reachability Probe() {
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+    // The page asks its browser, which knows whether the phone has a connection.
+    return EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine) ? 1 : 0; })
+               ? Reachability::ViaLocalNetwork
+               : Reachability::NotReachable;
+#elif defined(__linux__)
     std::set<std::string> usable = UsableInterfaces();
     if (usable.empty()) return Reachability::NotReachable;
     if (!AppServices::DefaultRouteVia(ReadFile("/proc/net/route"), false, usable).empty() ||

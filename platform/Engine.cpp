@@ -193,6 +193,9 @@ void Engine::SetFramePacing(int targetFrameRate, bool vsync) {
 }
 
 void Engine::Pace() {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser paces the frames; waiting here would only block the page
+#endif
     if (options_.headless || AppServices::VSync()) return;
     int fps = std::max(1, AppServices::TargetFrameRate());
     uint64_t frameMs = 1000 / fps;

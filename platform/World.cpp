@@ -80,7 +80,8 @@ bool World::Attach(Obj object, std::unique_ptr<Component> component) {
     SceneObject* o = object.Get();
     if (!o || o->pendingDestroy) return false;
     component->owner_ = object;
-    if (!component->class_) component->class_ = Registry::Get().FindByType(typeid(*component));
+    Component& added = *component;
+    if (!added.class_) added.class_ = Registry::Get().FindByType(typeid(added));
     o->components.push_back(std::move(component));
     return true;
 }
