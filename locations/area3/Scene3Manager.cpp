@@ -1,0 +1,85 @@
+#include "locations/area3/Scene3Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+void Scene3Manager::OnCreate() { ShowWheels(G().num2_answer, num2_text); }
+
+void Scene3Manager::OnStart() {
+    for (engine::Obj o : {inputnum, lockkey, beer, lockkey2}) o.Hide();
+    DestroyIfElseShow(closegate, G().open_scene3gate);
+    ShowIf(opengate, G().open_scene3gate);
+    if (Found(16)) item16.Destroy();
+    else ShowIf(item16, G().open_beer);
+    DestroyIf(item7, Found(7));
+    FindItem();
+}
+
+// The fuse in the back room's control box is what powers the stand.
+bool Scene3Manager::Powered() const { return Used(15); }
+
+void Scene3Manager::InputnumButton() { OpenPanel(inputnum, !G().open_scene3gate); }
+void Scene3Manager::Closeinputnum() { ClosePanel(inputnum); }
+void Scene3Manager::OnGetItem7() { Pickup(7, item7); }
+
+void Scene3Manager::onLever_inputBtn(int wheel) { StepWheel(G().num2_answer, num2_text, wheel, Found(8), lockkey); }
+void Scene3Manager::Onclick_lockkey() { HideWithClick(lockkey); }
+
+void Scene3Manager::onLever_enter() {
+    if (!WheelsShow(num2_text, kGateSolution)) {
+        Click();
+        return;
+    }
+    Solve(
+        &Global::open_scene3gate,
+        [this] {
+            closegate.Destroy();
+            opengate.Show();
+            inputnum.Hide();
+        },
+        8);
+}
+
+void Scene3Manager::BeerButton() { OpenPanel(beer, !Found(16)); }
+void Scene3Manager::Close_beer() { ClosePanel(beer); }
+
+void Scene3Manager::Push_ma() {
+    if (!Press(beer_answer, "ma", Powered(), lockkey2) || !Contains(beer_answer, kBeerSolution)) return;
+    // The panel stays open so the bottle can be taken from the tray.
+    Solve(&Global::open_beer, [this] { item16.Show(); });
+}
+void Scene3Manager::Push_ha() { Press(beer_answer, "ha", Powered(), lockkey2); }
+void Scene3Manager::Push_tu() { Press(beer_answer, "tu", Powered(), lockkey2); }
+void Scene3Manager::Push_shi() { Press(beer_answer, "shi", Powered(), lockkey2); }
+void Scene3Manager::Onclick_lockkey2() { lockkey2.Hide(); }
+void Scene3Manager::OnGetItem16() { Pickup(16, item16); }
+
+namespace {
+const bool registered = engine::Script<Scene3Manager>("Scene3Manager")
+                            .Field("num2_text", &Scene3Manager::num2_text)
+                            .Field("inputnum", &Scene3Manager::inputnum)
+                            .Field("item7", &Scene3Manager::item7)
+                            .Field("lockkey", &Scene3Manager::lockkey)
+                            .Field("closegate", &Scene3Manager::closegate)
+                            .Field("opengate", &Scene3Manager::opengate)
+                            .Field("beer", &Scene3Manager::beer)
+                            .Field("item16", &Scene3Manager::item16)
+                            .Field("lockkey2", &Scene3Manager::lockkey2)
+                            .Field("beer_answer", &Scene3Manager::beer_answer)
+                            .Handler("InputnumButton", &Scene3Manager::InputnumButton)
+                            .Handler("Closeinputnum", &Scene3Manager::Closeinputnum)
+                            .Handler("OnGetItem7", &Scene3Manager::OnGetItem7)
+                            .Handler("onLever_inputBtn", &Scene3Manager::onLever_inputBtn)
+                            .Handler("Onclick_lockkey", &Scene3Manager::Onclick_lockkey)
+                            .Handler("onLever_enter", &Scene3Manager::onLever_enter)
+                            .Handler("BeerButton", &Scene3Manager::BeerButton)
+                            .Handler("Close_beer", &Scene3Manager::Close_beer)
+                            .Handler("Push_ma", &Scene3Manager::Push_ma)
+                            .Handler("Push_ha", &Scene3Manager::Push_ha)
+                            .Handler("Push_tu", &Scene3Manager::Push_tu)
+                            .Handler("Push_shi", &Scene3Manager::Push_shi)
+                            .Handler("Onclick_lockkey2", &Scene3Manager::Onclick_lockkey2)
+                            .Handler("OnGetItem16", &Scene3Manager::OnGetItem16)
+                            .Register();
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "locations/LocationScript.h"
+
+// The gate under the clock tower: a three-wheel dial that turns only with the mended postcard,
+// the postcard's other half in the hedge, and the beer stand whose syllable tiles wait for
+// power from the bar's control box.
+class Scene3Manager : public LocationScript {
+public:
+    std::vector<engine::Obj> num2_text;
+    engine::Obj inputnum, item7, lockkey, closegate, opengate, beer, item16, lockkey2;
+    std::string beer_answer;
+
+    static constexpr const char* kGateSolution = "815";
+    static constexpr const char* kBeerSolution = "tumashihatuma";
+
+    void InputnumButton();
+    void Closeinputnum();
+    void OnGetItem7();
+    void onLever_inputBtn(int wheel);
+    void Onclick_lockkey();
+    void onLever_enter();
+    void BeerButton();
+    void Close_beer();
+    void Push_ma();
+    void Push_ha();
+    void Push_tu();
+    void Push_shi();
+    void Onclick_lockkey2();
+    void OnGetItem16();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    bool Powered() const;
+};
