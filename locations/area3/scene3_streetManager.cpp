@@ -1,0 +1,47 @@
+#include "locations/area3/scene3_streetManager.h"
+
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+void scene3_streetManager::OnStart() {
+    cafeboard.Hide();
+    bardoor.Hide();
+    DestroyIfElseShow(closedoor, G().open_bardoor);
+    ShowIf(opendoor, G().open_bardoor);
+}
+
+void scene3_streetManager::CafeboardButton() { OpenPanel(cafeboard); }
+void scene3_streetManager::Close_cafeboard() { ClosePanel(cafeboard); }
+void scene3_streetManager::BardoorButton() { OpenPanel(bardoor); }
+void scene3_streetManager::close_bardoor() { ClosePanel(bardoor); }
+
+void scene3_streetManager::Push_pu() { Press(door_answer, "pu"); }
+void scene3_streetManager::Push_ma() { Press(door_answer, "ma"); }
+void scene3_streetManager::Push_hi() { Press(door_answer, "hi"); }
+
+void scene3_streetManager::Push_ho() {
+    Press(door_answer, "ho");
+    if (!Contains(door_answer, kSolution)) return;
+    Solve(&Global::open_bardoor, [this] {
+        closedoor.Destroy();
+        opendoor.Show();
+    });
+}
+
+namespace {
+const bool registered = engine::Script<scene3_streetManager>("scene3_streetManager")
+                            .Field("cafeboard", &scene3_streetManager::cafeboard)
+                            .Field("bardoor", &scene3_streetManager::bardoor)
+                            .Field("closedoor", &scene3_streetManager::closedoor)
+                            .Field("opendoor", &scene3_streetManager::opendoor)
+                            .Field("door_answer", &scene3_streetManager::door_answer)
+                            .Handler("CafeboardButton", &scene3_streetManager::CafeboardButton)
+                            .Handler("Close_cafeboard", &scene3_streetManager::Close_cafeboard)
+                            .Handler("BardoorButton", &scene3_streetManager::BardoorButton)
+                            .Handler("close_bardoor", &scene3_streetManager::close_bardoor)
+                            .Handler("Push_pu", &scene3_streetManager::Push_pu)
+                            .Handler("Push_ho", &scene3_streetManager::Push_ho)
+                            .Handler("Push_ma", &scene3_streetManager::Push_ma)
+                            .Handler("Push_hi", &scene3_streetManager::Push_hi)
+                            .Register();
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "locations/LocationScript.h"
+
+// The evening street: the chalkboard, and the bar door whose four picture buttons spell the
+// password.
+class scene3_streetManager : public LocationScript {
+public:
+    engine::Obj cafeboard, bardoor, closedoor, opendoor;
+    std::string door_answer;
+
+    static constexpr const char* kSolution = "hipumaho";
+
+    void CafeboardButton();
+    void Close_cafeboard();
+    void BardoorButton();
+    void close_bardoor();
+    void Push_pu();
+    void Push_ho();
+    void Push_ma();
+    void Push_hi();
+
+protected:
+    void OnStart() override;
+};
