@@ -1,0 +1,144 @@
+#include "locations/area3/scene3_bar1Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+std::vector<engine::Obj> scene3_bar1Manager::Biscuits(int group) const {
+    switch (group) {
+        case 0: return {bis_a1, bis_a2, bis_a3, bis_a4};
+        case 1: return {bis_b1, bis_b2, bis_b3, bis_b4};
+        case 2: return {bis_c1, bis_c2, bis_c3, bis_c4};
+        default: return {bis_d1, bis_d2, bis_d3, bis_d4};
+    }
+}
+
+std::vector<engine::Obj> scene3_bar1Manager::Coins(int group) const {
+    switch (group) {
+        case 0: return {coin_a1, coin_a2, coin_a3, coin_a4};
+        case 1: return {coin_b1, coin_b2, coin_b3, coin_b4};
+        case 2: return {coin_c1, coin_c2, coin_c3, coin_c4};
+        default: return {coin_d1, coin_d2, coin_d3, coin_d4};
+    }
+}
+
+int& scene3_bar1Manager::Counter(int group) {
+    return group == 0 ? a_answer : group == 1 ? b_answer : group == 2 ? c_answer : d_answer;
+}
+
+// Either coin works the board; neither leaves the inventory.
+bool scene3_bar1Manager::HoldingCoin() const { return Selected(10) || Selected(14); }
+
+void scene3_bar1Manager::OnStart() {
+    ShowIf(cat, !Found(9));
+    catcom.Hide();
+    up_chair.Hide();
+    DestroyIfElseShow(board, G().open_barchair);
+    DestroyIfElseShow(lid, G().open_barchair);
+    for (int g = 0; g < 4; ++g) {
+        SelectorShow(Biscuits(g), 0);
+        for (engine::Obj c : Coins(g)) c.Hide();
+        Counter(g) = 1;
+    }
+    if (Found(9)) item9.Destroy();
+    else ShowIf(item9, G().catcom_ok);
+    DestroyIf(item15, Found(15));
+    FindItem();
+}
+
+void scene3_bar1Manager::OnFrame() {
+    if (G().open_barchair || HoldingCoin()) return;
+    for (int g = 0; g < 4; ++g)
+        for (engine::Obj c : Coins(g)) c.Hide();
+}
+
+void scene3_bar1Manager::Onclick_cat() {
+    if (Found(9)) return;
+    ShowComment(catcom);
+    G().catcom_ok = true;
+    G().OnSave();
+    item9.Show();
+}
+
+void scene3_bar1Manager::Onclick_catcom() { catcom.Hide(); }
+void scene3_bar1Manager::OnGetItem9() { Pickup(9, item9); }
+void scene3_bar1Manager::ChairButton() { OpenPanel(up_chair, !G().stairs_ok || !Found(15)); }
+void scene3_bar1Manager::Close_upchair() { ClosePanel(up_chair); }
+
+void scene3_bar1Manager::Step(int group) {
+    for (int g = 0; g < 4; ++g)
+        if (g != group)
+            for (engine::Obj c : Coins(g)) c.Hide();
+    std::vector<engine::Obj> coins = Coins(group);
+    if (!HoldingCoin()) {
+        for (engine::Obj c : coins) c.Hide();
+        return;
+    }
+    int& k = Counter(group);
+    if (k < 1 || k > 4) return;
+    Click();
+    int next = k == 4 ? 1 : k + 1;
+    SelectorShow(Biscuits(group), static_cast<size_t>(next - 1));
+    SelectorShow(coins, static_cast<size_t>(next - 1));
+    k = next;
+}
+
+void scene3_bar1Manager::Onclick_a() { Step(0); }
+void scene3_bar1Manager::Onclick_b() { Step(1); }
+void scene3_bar1Manager::Onclick_c() { Step(2); }
+void scene3_bar1Manager::Onclick_d() { Step(3); }
+
+void scene3_bar1Manager::OkButton() {
+    for (int g = 0; g < 4; ++g)
+        if (Counter(g) != kSolution[g]) return;
+    Solve(&Global::open_barchair, [this] {
+        board.Destroy();
+        lid.Destroy();
+    });
+}
+
+void scene3_bar1Manager::OnGetItem15() { Pickup(15, item15); }
+
+namespace {
+using M = scene3_bar1Manager;
+const bool registered = engine::Script<M>("scene3_bar1Manager")
+                            .Field("cat", &M::cat)
+                            .Field("catcom", &M::catcom)
+                            .Field("item9", &M::item9)
+                            .Field("up_chair", &M::up_chair)
+                            .Field("board", &M::board)
+                            .Field("lid", &M::lid)
+                            .Field("item15", &M::item15)
+                            .Field("bis_a1", &M::bis_a1).Field("bis_a2", &M::bis_a2)
+                            .Field("bis_a3", &M::bis_a3).Field("bis_a4", &M::bis_a4)
+                            .Field("coin_a1", &M::coin_a1).Field("coin_a2", &M::coin_a2)
+                            .Field("coin_a3", &M::coin_a3).Field("coin_a4", &M::coin_a4)
+                            .Field("bis_b1", &M::bis_b1).Field("bis_b2", &M::bis_b2)
+                            .Field("bis_b3", &M::bis_b3).Field("bis_b4", &M::bis_b4)
+                            .Field("coin_b1", &M::coin_b1).Field("coin_b2", &M::coin_b2)
+                            .Field("coin_b3", &M::coin_b3).Field("coin_b4", &M::coin_b4)
+                            .Field("bis_c1", &M::bis_c1).Field("bis_c2", &M::bis_c2)
+                            .Field("bis_c3", &M::bis_c3).Field("bis_c4", &M::bis_c4)
+                            .Field("coin_c1", &M::coin_c1).Field("coin_c2", &M::coin_c2)
+                            .Field("coin_c3", &M::coin_c3).Field("coin_c4", &M::coin_c4)
+                            .Field("bis_d1", &M::bis_d1).Field("bis_d2", &M::bis_d2)
+                            .Field("bis_d3", &M::bis_d3).Field("bis_d4", &M::bis_d4)
+                            .Field("coin_d1", &M::coin_d1).Field("coin_d2", &M::coin_d2)
+                            .Field("coin_d3", &M::coin_d3).Field("coin_d4", &M::coin_d4)
+                            .Field("a_answer", &M::a_answer)
+                            .Field("b_answer", &M::b_answer)
+                            .Field("c_answer", &M::c_answer)
+                            .Field("d_answer", &M::d_answer)
+                            .Handler("Onclick_cat", &M::Onclick_cat)
+                            .Handler("Onclick_catcom", &M::Onclick_catcom)
+                            .Handler("OnGetItem9", &M::OnGetItem9)
+                            .Handler("ChairButton", &M::ChairButton)
+                            .Handler("Close_upchair", &M::Close_upchair)
+                            .Handler("Onclick_a", &M::Onclick_a)
+                            .Handler("Onclick_b", &M::Onclick_b)
+                            .Handler("Onclick_c", &M::Onclick_c)
+                            .Handler("Onclick_d", &M::Onclick_d)
+                            .Handler("OkButton", &M::OkButton)
+                            .Handler("OnGetItem15", &M::OnGetItem15)
+                            .Register();
+}
