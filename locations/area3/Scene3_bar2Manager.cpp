@@ -1,0 +1,153 @@
+#include "locations/area3/Scene3_bar2Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+namespace {
+// The syllable each numbered button shows, as indexes into Syllables(): the beer stand's
+// code read from button 1 to 6.
+constexpr int kDisplayOf[6] = {2, 1, 0, 3, 2, 1};  // tu ma shi ha tu ma
+}
+
+std::vector<engine::Obj> Scene3_bar2Manager::Lamps() const { return {button1, button2, button3, button4, button5, button6}; }
+std::vector<engine::Obj> Scene3_bar2Manager::Syllables() const { return {shi, ma, tu, ha}; }
+
+void Scene3_bar2Manager::OnStart() {
+    upsofa.Hide();
+    lockkey.Hide();
+    cushion1.Show();
+    cushion2.Hide();
+    cushion_close = true;
+    ShowIf(stairs, G().stairs_ok);
+    device.Hide();
+    for (engine::Obj o : Syllables()) o.Hide();
+    DestroyIfElseShow(bis, Used(15));
+    ShowIf(buttonoff, Used(15));
+    for (engine::Obj o : Lamps()) o.Hide();
+    DestroyIf(item12, Found(12));
+    DestroyIf(item19, Found(19));
+    FindItem();
+}
+
+void Scene3_bar2Manager::OnGetItem12() { Pickup(12, item12); }
+void Scene3_bar2Manager::SofaButton() { OpenPanel(upsofa, !G().stairs_ok); }
+
+void Scene3_bar2Manager::Close_upsofa() {
+    // A lifted cushion goes back first, silently; the next click closes the sofa.
+    if (!cushion_close) {
+        cushion1.Show();
+        cushion2.Hide();
+        cushion_close = true;
+        return;
+    }
+    upsofa.Hide();
+}
+
+void Scene3_bar2Manager::Onclick_cushion1() { OpenLid(cushion1, cushion2, &cushion_close); }
+void Scene3_bar2Manager::Onclick_cushion2() { CloseLid(cushion1, cushion2, &cushion_close); }
+
+// The letters stay locked until the counter's biscuit board is solved.
+bool Scene3_bar2Manager::Letter(const char* letter) { return Press(sofa_answer, letter, G().open_barchair, lockkey); }
+
+void Scene3_bar2Manager::Onclick_a() {
+    if (!Letter("a") || !Contains(sofa_answer, kSolution)) return;
+    Solve(&Global::stairs_ok, [this] {
+        stairs.Show();
+        upsofa.Hide();
+    });
+}
+void Scene3_bar2Manager::Onclick_b() { Letter("b"); }
+void Scene3_bar2Manager::Onclick_c() { Letter("c"); }
+void Scene3_bar2Manager::Onclick_d() { Letter("d"); }
+void Scene3_bar2Manager::Onclick_e() { Letter("e"); }
+void Scene3_bar2Manager::Onclick_lockkey() { lockkey.Hide(); }
+
+void Scene3_bar2Manager::OnGetItem19() {
+    if (!G().stairs_ok) return;
+    Pickup(19, item19);
+}
+
+void Scene3_bar2Manager::DeviceButton() { OpenPanel(device); }
+void Scene3_bar2Manager::Close_device() { ClosePanel(device); }
+
+void Scene3_bar2Manager::Cpoff() {
+    if (!Used(15)) {
+        // The empty fuse holder takes the fuse on this first tap.
+        if (!Selected(15)) return;
+        Click();
+        bis.Destroy();
+        buttonoff.Show();
+        for (engine::Obj o : Lamps()) o.Hide();
+        item->OnUse(15);
+        return;
+    }
+    Click();
+    buttonoff.Show();
+    for (engine::Obj o : Lamps()) o.Hide();
+    for (engine::Obj o : Syllables()) o.Hide();
+}
+
+void Scene3_bar2Manager::Light(int button) {
+    if (!Used(15)) return;
+    Click();
+    buttonoff.Hide();
+    SelectorShow(Lamps(), static_cast<size_t>(button - 1));
+    SelectorShow(Syllables(), static_cast<size_t>(kDisplayOf[button - 1]));
+}
+
+void Scene3_bar2Manager::Cp1() { Light(1); }
+void Scene3_bar2Manager::Cp2() { Light(2); }
+void Scene3_bar2Manager::Cp3() { Light(3); }
+void Scene3_bar2Manager::Cp4() { Light(4); }
+void Scene3_bar2Manager::Cp5() { Light(5); }
+void Scene3_bar2Manager::Cp6() { Light(6); }
+
+namespace {
+using M = Scene3_bar2Manager;
+const bool registered = engine::Script<M>("Scene3_bar2Manager")
+                            .Field("upsofa", &M::upsofa)
+                            .Field("stairs", &M::stairs)
+                            .Field("lockkey", &M::lockkey)
+                            .Field("cushion1", &M::cushion1)
+                            .Field("cushion2", &M::cushion2)
+                            .Field("cushion_close", &M::cushion_close)
+                            .Field("device", &M::device)
+                            .Field("bis", &M::bis)
+                            .Field("buttonoff", &M::buttonoff)
+                            .Field("button1", &M::button1)
+                            .Field("button2", &M::button2)
+                            .Field("button3", &M::button3)
+                            .Field("button4", &M::button4)
+                            .Field("button5", &M::button5)
+                            .Field("button6", &M::button6)
+                            .Field("shi", &M::shi)
+                            .Field("ma", &M::ma)
+                            .Field("tu", &M::tu)
+                            .Field("ha", &M::ha)
+                            .Field("item12", &M::item12)
+                            .Field("item19", &M::item19)
+                            .Field("sofa_answer", &M::sofa_answer)
+                            .Handler("OnGetItem12", &M::OnGetItem12)
+                            .Handler("SofaButton", &M::SofaButton)
+                            .Handler("Close_upsofa", &M::Close_upsofa)
+                            .Handler("Onclick_cushion1", &M::Onclick_cushion1)
+                            .Handler("Onclick_cushion2", &M::Onclick_cushion2)
+                            .Handler("Onclick_a", &M::Onclick_a)
+                            .Handler("Onclick_b", &M::Onclick_b)
+                            .Handler("Onclick_c", &M::Onclick_c)
+                            .Handler("Onclick_d", &M::Onclick_d)
+                            .Handler("Onclick_e", &M::Onclick_e)
+                            .Handler("Onclick_lockkey", &M::Onclick_lockkey)
+                            .Handler("OnGetItem19", &M::OnGetItem19)
+                            .Handler("DeviceButton", &M::DeviceButton)
+                            .Handler("Close_device", &M::Close_device)
+                            .Handler("Cpoff", &M::Cpoff)
+                            .Handler("Cp1", &M::Cp1)
+                            .Handler("Cp2", &M::Cp2)
+                            .Handler("Cp3", &M::Cp3)
+                            .Handler("Cp4", &M::Cp4)
+                            .Handler("Cp5", &M::Cp5)
+                            .Handler("Cp6", &M::Cp6)
+                            .Register();
+}

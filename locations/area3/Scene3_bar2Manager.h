@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "locations/LocationScript.h"
+
+// The bar's back room: the sofa with its lettered buttons and the paw-print note under the
+// cushion, the control box that needs the fuse, the twine on the crate and the loft stairs.
+class Scene3_bar2Manager : public LocationScript {
+public:
+    engine::Obj upsofa, stairs, lockkey, cushion1, cushion2;
+    engine::Obj device, bis, buttonoff;
+    engine::Obj button1, button2, button3, button4, button5, button6;
+    engine::Obj shi, ma, tu, ha;
+    engine::Obj item12, item19;
+    bool cushion_close = true;
+    std::string sofa_answer;
+
+    static constexpr const char* kSolution = "dbecada";
+
+    void OnGetItem12();
+    void SofaButton();
+    void Close_upsofa();
+    void Onclick_cushion1();
+    void Onclick_cushion2();
+    void Onclick_a();
+    void Onclick_b();
+    void Onclick_c();
+    void Onclick_d();
+    void Onclick_e();
+    void Onclick_lockkey();
+    void OnGetItem19();
+    void DeviceButton();
+    void Close_device();
+    void Cpoff();
+    void Cp1();
+    void Cp2();
+    void Cp3();
+    void Cp4();
+    void Cp5();
+    void Cp6();
+
+protected:
+    void OnStart() override;
+
+private:
+    std::vector<engine::Obj> Lamps() const;
+    std::vector<engine::Obj> Syllables() const;
+    bool Letter(const char* letter);
+    void Light(int button);
+};
