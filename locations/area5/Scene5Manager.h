@@ -1,0 +1,14 @@
+#pragma once
+#include "locations/LocationScript.h"
+
+// The mansion's upper gallery where the lift arrives: only the portrait on the stair landing.
+class Scene5Manager : public LocationScript {
+public:
+    engine::Obj stairs;
+
+    void StairsButton();
+    void CloseStairs();
+
+protected:
+    void OnStart() override;
+};

@@ -1,0 +1,30 @@
+#include "locations/area5/Scene5_EVupManager.h"
+
+#include "platform/Registry.h"
+#include "shell/AudioManager.h"
+
+void Scene5_EVupManager::OnStart() {
+    up_EV.Hide();
+    closedoor.Show();
+    FindItem();
+}
+
+void Scene5_EVupManager::UpEVButton() { OpenPanel(up_EV); }
+void Scene5_EVupManager::Close_upEV() { ClosePanel(up_EV); }
+
+void Scene5_EVupManager::UseItem22() {
+    if (!Selected(22)) return;
+    // The card is only shown to the reader: kept, and still selected.
+    AudioManager::instance->PlaySE(Sfx::Elevator);
+    closedoor.Hide();
+}
+
+namespace {
+const bool registered = engine::Script<Scene5_EVupManager>("Scene5_EVupManager")
+                            .Field("up_EV", &Scene5_EVupManager::up_EV)
+                            .Field("closedoor", &Scene5_EVupManager::closedoor)
+                            .Handler("UpEVButton", &Scene5_EVupManager::UpEVButton)
+                            .Handler("Close_upEV", &Scene5_EVupManager::Close_upEV)
+                            .Handler("UseItem22", &Scene5_EVupManager::UseItem22)
+                            .Register();
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include "locations/LocationScript.h"
+
+// The lift hall: the call panel with its card slot. The golden card opens the lift door for
+// this visit only and stays in the bar, so every ride up needs it again.
+class Scene5_EVupManager : public LocationScript {
+public:
+    engine::Obj up_EV, closedoor;
+
+    void UpEVButton();
+    void Close_upEV();
+    void UseItem22();
+
+protected:
+    void OnStart() override;
+};

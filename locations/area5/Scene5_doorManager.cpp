@@ -1,0 +1,60 @@
+#include "locations/area5/Scene5_doorManager.h"
+
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+void Scene5_doorManager::OnCreate() { ShowWheels(G().num3_answer, num3_text); }
+
+void Scene5_doorManager::OnStart() {
+    up_box.Hide();
+    DestroyIfElseShow(closedoor, G().open_scene5door);
+    ShowIf(opendoor, G().open_scene5door);
+    closelid.Show();
+    openlid.Hide();
+    lid_close = true;
+    DestroyIf(item23, Found(23));
+    FindItem();
+}
+
+void Scene5_doorManager::BoxButton() { OpenPanel(up_box, !G().open_scene5door); }
+void Scene5_doorManager::Close_upbox() { ClosePanelClosingLid(up_box, closelid, openlid, lid_close); }
+void Scene5_doorManager::OnGetItem23() { Pickup(23, item23); }
+void Scene5_doorManager::Onclick_closelid() { OpenItemGatedLid(26, closelid, openlid, &lid_close); }
+void Scene5_doorManager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
+
+void Scene5_doorManager::onLever_inputBtn(int wheel) { StepWheel(G().num3_answer, num3_text, wheel, true, {}); }
+
+void Scene5_doorManager::onLever_enter() {
+    if (!WheelsShow(num3_text, kSolution)) {
+        Click();
+        return;
+    }
+    Solve(
+        &Global::open_scene5door,
+        [this] {
+            closedoor.Destroy();
+            opendoor.Show();
+            up_box.Hide();
+        },
+        34);
+}
+
+namespace {
+const bool registered = engine::Script<Scene5_doorManager>("Scene5_doorManager")
+                            .Field("num3_text", &Scene5_doorManager::num3_text)
+                            .Field("closedoor", &Scene5_doorManager::closedoor)
+                            .Field("opendoor", &Scene5_doorManager::opendoor)
+                            .Field("up_box", &Scene5_doorManager::up_box)
+                            .Field("closelid", &Scene5_doorManager::closelid)
+                            .Field("openlid", &Scene5_doorManager::openlid)
+                            .Field("lid_close", &Scene5_doorManager::lid_close)
+                            .Field("item23", &Scene5_doorManager::item23)
+                            .Handler("BoxButton", &Scene5_doorManager::BoxButton)
+                            .Handler("Close_upbox", &Scene5_doorManager::Close_upbox)
+                            .Handler("OnGetItem23", &Scene5_doorManager::OnGetItem23)
+                            .Handler("Onclick_closelid", &Scene5_doorManager::Onclick_closelid)
+                            .Handler("Onclick_openlid", &Scene5_doorManager::Onclick_openlid)
+                            .Handler("onLever_inputBtn", &Scene5_doorManager::onLever_inputBtn)
+                            .Handler("onLever_enter", &Scene5_doorManager::onLever_enter)
+                            .Register();
+}
