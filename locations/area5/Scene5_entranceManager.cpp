@@ -1,0 +1,121 @@
+#include "locations/area5/Scene5_entranceManager.h"
+
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "state/Global.h"
+
+void Scene5_entranceManager::OnStart() {
+    for (engine::Obj o : {shelf1, shelf2, shelf3, up_box, lockkey}) o.Hide();
+    DestroyIfElseShow(weight1, G().cut_weight);
+    DestroyIfElseShow(item25_1, G().cut_weight);
+    ShowIf(weight2, G().cut_weight);
+    ShowIf(item25_2, G().cut_weight);
+    ShowIf(opendoor, G().open_scene5door);
+    ShowIf(openbox, G().open_s5shelfbox);
+    ShowIf(openbox_s, G().open_s5shelfbox);
+    DestroyIf(item25, Found(25));
+    DestroyIf(item31, Found(31));
+    FindItem();
+}
+
+std::string Scene5_entranceManager::StepLetter(const std::string& alphabet, const std::string& current, int delta) {
+    if (alphabet.empty()) return current;
+    size_t found = alphabet.find(current);
+    long index = found == std::string::npos ? -1 : static_cast<long>(found);
+    long size = static_cast<long>(alphabet.size());
+    long next = index + delta;
+    if (next >= size) next = 0;
+    if (next < 0) next = size - 1;
+    return alphabet.substr(static_cast<size_t>(next), 1);
+}
+
+void Scene5_entranceManager::Step(int wheel, int delta) {
+    Click();
+    if (!G().switch_on) {
+        ShowNotice(lockkey);
+        return;
+    }
+    if (wheel < 0 || wheel >= static_cast<int>(alphabet_text.size())) return;
+    target = wheel;
+    auto* label = alphabet_text[target].GetComponent<engine::Text>();
+    if (!label) return;
+    label->SetText(StepLetter(alphabets, label->Shown(), delta));
+}
+
+void Scene5_entranceManager::Shelf1Button() { OpenPanel(shelf1, !Found(25)); }
+void Scene5_entranceManager::Close_shelf1() { ClosePanel(shelf1); }
+void Scene5_entranceManager::Shelf2Button() { OpenPanel(shelf2, !G().open_blackbox); }
+void Scene5_entranceManager::Close_shelf2() { ClosePanel(shelf2); }
+void Scene5_entranceManager::Shelf3Button() { OpenPanel(shelf3, !Found(31)); }
+void Scene5_entranceManager::Close_shelf3() { ClosePanel(shelf3); }
+
+void Scene5_entranceManager::UseItem24() {
+    if (!Selected(24)) return;
+    // The cutters stay in the bar: they are needed again in room 3.
+    Solve(&Global::cut_weight, [this] {
+        weight1.Destroy();
+        item25_1.Destroy();
+        weight2.Show();
+        item25_2.Show();
+    });
+}
+
+void Scene5_entranceManager::OnGetItem25() { Pickup(25, item25); }
+void Scene5_entranceManager::BoxButton() { OpenPanel(up_box); }
+void Scene5_entranceManager::Close_upbox() { ClosePanel(up_box); }
+void Scene5_entranceManager::AlphabetBtnClick(int wheel) { Step(wheel, +1); }
+void Scene5_entranceManager::AlphabetBtnClick_down(int wheel) { Step(wheel, -1); }
+
+void Scene5_entranceManager::AlphabetEnter() {
+    const std::string solution = kSolution;
+    if (alphabet_text.size() < solution.size()) return;
+    for (size_t i = 0; i < solution.size(); ++i) {
+        auto* label = alphabet_text[i].GetComponent<engine::Text>();
+        if (!label || label->Shown() != solution.substr(i, 1)) return;
+    }
+    Solve(
+        &Global::open_s5shelfbox,
+        [this] {
+            openbox.Show();
+            openbox_s.Show();
+        },
+        27);
+}
+
+void Scene5_entranceManager::Onclick_lockkey() { lockkey.Hide(); }
+void Scene5_entranceManager::OnGetItem31() { Pickup(31, item31); }
+
+namespace {
+const bool registered = engine::Script<Scene5_entranceManager>("Scene5_entranceManager")
+                            .Field("alphabet_text", &Scene5_entranceManager::alphabet_text)
+                            .Field("shelf1", &Scene5_entranceManager::shelf1)
+                            .Field("shelf2", &Scene5_entranceManager::shelf2)
+                            .Field("shelf3", &Scene5_entranceManager::shelf3)
+                            .Field("weight1", &Scene5_entranceManager::weight1)
+                            .Field("weight2", &Scene5_entranceManager::weight2)
+                            .Field("item25_1", &Scene5_entranceManager::item25_1)
+                            .Field("item25_2", &Scene5_entranceManager::item25_2)
+                            .Field("item25", &Scene5_entranceManager::item25)
+                            .Field("opendoor", &Scene5_entranceManager::opendoor)
+                            .Field("up_box", &Scene5_entranceManager::up_box)
+                            .Field("lockkey", &Scene5_entranceManager::lockkey)
+                            .Field("openbox", &Scene5_entranceManager::openbox)
+                            .Field("openbox_s", &Scene5_entranceManager::openbox_s)
+                            .Field("item31", &Scene5_entranceManager::item31)
+                            .Handler("Shelf1Button", &Scene5_entranceManager::Shelf1Button)
+                            .Handler("Close_shelf1", &Scene5_entranceManager::Close_shelf1)
+                            .Handler("Shelf2Button", &Scene5_entranceManager::Shelf2Button)
+                            .Handler("Close_shelf2", &Scene5_entranceManager::Close_shelf2)
+                            .Handler("Shelf3Button", &Scene5_entranceManager::Shelf3Button)
+                            .Handler("Close_shelf3", &Scene5_entranceManager::Close_shelf3)
+                            .Handler("UseItem24", &Scene5_entranceManager::UseItem24)
+                            .Handler("OnGetItem25", &Scene5_entranceManager::OnGetItem25)
+                            .Handler("BoxButton", &Scene5_entranceManager::BoxButton)
+                            .Handler("Close_upbox", &Scene5_entranceManager::Close_upbox)
+                            .Handler("AlphabetBtnClick", &Scene5_entranceManager::AlphabetBtnClick)
+                            .Handler("AlphabetBtnClick_down", &Scene5_entranceManager::AlphabetBtnClick_down)
+                            .Handler("AlphabetEnter", &Scene5_entranceManager::AlphabetEnter)
+                            .Handler("Onclick_lockkey", &Scene5_entranceManager::Onclick_lockkey)
+                            .Handler("OnGetItem31", &Scene5_entranceManager::OnGetItem31)
+                            .Register();
+}

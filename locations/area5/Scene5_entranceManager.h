@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "locations/LocationScript.h"
+
+// The entrance hall: three shelves (the doll wired to a weight, the marked quiz sheet, the
+// letter box), and the great door seen from inside, open once its dial is solved. The letter
+// box's four wheels turn only once the remote's receiver is switched on.
+class Scene5_entranceManager : public LocationScript {
+public:
+    std::vector<engine::Obj> alphabet_text;
+    engine::Obj shelf1, shelf2, shelf3;
+    engine::Obj weight1, weight2, item25_1, item25_2, item25;
+    engine::Obj opendoor;
+    engine::Obj up_box, lockkey, openbox, openbox_s, item31;
+
+    // The word the switched-on remote spells.
+    static constexpr const char* kSolution = "HOME";
+
+    // The letter after (+1) or before (-1) `current` in `alphabet`, wrapping at both ends.
+    // A text that is not in the alphabet counts as just before its first letter.
+    static std::string StepLetter(const std::string& alphabet, const std::string& current, int delta);
+
+    int Target() const { return target; }
+
+    void Shelf1Button();
+    void Close_shelf1();
+    void Shelf2Button();
+    void Close_shelf2();
+    void Shelf3Button();
+    void Close_shelf3();
+    void UseItem24();
+    void OnGetItem25();
+    void BoxButton();
+    void Close_upbox();
+    void AlphabetBtnClick(int wheel);
+    void AlphabetBtnClick_down(int wheel);
+    void AlphabetEnter();
+    void Onclick_lockkey();
+    void OnGetItem31();
+
+protected:
+    void OnStart() override;
+
+private:
+    std::string alphabets = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    int target = 0;
+
+    void Step(int wheel, int delta);
+};
