@@ -1,0 +1,141 @@
+#include "locations/area5/Scene5_room1Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "shell/AudioManager.h"
+#include "state/Global.h"
+
+void Scene5_room1Manager::OnStart() {
+    up_table.Hide();
+    lockkey.Hide();
+    closelid.Show();
+    openlid.Hide();
+    lid_open = false;
+    DestroyIfElseShow(wall1, G().open_s5shelf);
+    ShowIf(wall2, G().open_s5shelf);
+    ShowIf(quova, G().bell_ok);
+    quova_com.Hide();
+    ShowIf(red, Used(28));
+    ShowIf(blue, Used(32));
+    if (Found(33)) item33.Destroy();
+    else ShowIf(item33, AllUsed({28, 32}));
+    DestroyIf(item28, Found(28));
+    DestroyIf(item29, Found(29));
+    FindItem();
+}
+
+void Scene5_room1Manager::TableButton() { OpenPanel(up_table, !G().bell_ok); }
+
+void Scene5_room1Manager::Close_uptable() {
+    bool closed = !lid_open;
+    ClosePanelClosingLid(up_table, closelid, openlid, closed);
+    lid_open = !closed;
+}
+
+// --- the wall
+bool Scene5_room1Manager::PressWall(const char* letter) { return Press(wall_answer, letter, Found(27), lockkey); }
+
+void Scene5_room1Manager::Onclick_a() { PressWall("a"); }
+void Scene5_room1Manager::Onclick_c() { PressWall("c"); }
+void Scene5_room1Manager::Onclick_d() { PressWall("d"); }
+
+void Scene5_room1Manager::Onclick_b() {
+    if (!PressWall("b") || !Contains(wall_answer, kWallSolution)) return;
+    Solve(&Global::open_s5shelf, [this] {
+        wall1.Destroy();
+        wall2.Show();
+    });
+}
+
+void Scene5_room1Manager::Onclick_Lockkey() { lockkey.Hide(); }
+void Scene5_room1Manager::OnGetItem28() { Pickup(28, item28); }
+void Scene5_room1Manager::OnGetItem29() { Pickup(29, item29); }
+
+// --- the gem box
+void Scene5_room1Manager::Onclick_closelid() {
+    OpenLid(closelid, openlid);
+    lid_open = true;
+}
+
+void Scene5_room1Manager::Onclick_openlid() {
+    CloseLid(closelid, openlid);
+    lid_open = false;
+}
+
+void Scene5_room1Manager::PlaceGem(int gem, engine::Obj shown, int otherGem) {
+    Click();
+    shown.Show();
+    if (Used(otherGem)) item33.Show();
+    item->OnUse(gem);
+}
+
+void Scene5_room1Manager::UseItem() {
+    if (!lid_open) return;
+    if (Selected(32)) PlaceGem(32, blue, 28);
+    else if (Selected(28)) PlaceGem(28, red, 32);
+}
+
+void Scene5_room1Manager::OnGetItem33() { Pickup(33, item33); }
+
+// --- the bells
+bool Scene5_room1Manager::Ring(const char* bell) { return Press(bell_answer, bell, true, {}, Sfx::Bell); }
+
+void Scene5_room1Manager::Onclick_akabell() { Ring("aka"); }
+void Scene5_room1Manager::Onclick_aobell() { Ring("ao"); }
+
+void Scene5_room1Manager::Onclick_kurobell() {
+    if (!Ring("kuro") || !Contains(bell_answer, kBellSolution)) return;
+    Solve(&Global::bell_ok, [this] {
+        up_table.Hide();
+        quova.Show();
+    });
+}
+
+// --- Quova
+void Scene5_room1Manager::Onclick_quova() {
+    ShowComment(quova_com);
+    if (G().quovacom_ok) return;
+    G().quovacom_ok = true;
+    G().OnSave();
+}
+
+void Scene5_room1Manager::Onclick_quovacom() { quova_com.Hide(); }
+
+namespace {
+const bool registered = engine::Script<Scene5_room1Manager>("Scene5_room1Manager")
+                            .Field("wall1", &Scene5_room1Manager::wall1)
+                            .Field("wall2", &Scene5_room1Manager::wall2)
+                            .Field("up_table", &Scene5_room1Manager::up_table)
+                            .Field("item28", &Scene5_room1Manager::item28)
+                            .Field("item29", &Scene5_room1Manager::item29)
+                            .Field("wall_answer", &Scene5_room1Manager::wall_answer)
+                            .Field("lockkey", &Scene5_room1Manager::lockkey)
+                            .Field("closelid", &Scene5_room1Manager::closelid)
+                            .Field("openlid", &Scene5_room1Manager::openlid)
+                            .Field("lid_open", &Scene5_room1Manager::lid_open)
+                            .Field("red", &Scene5_room1Manager::red)
+                            .Field("blue", &Scene5_room1Manager::blue)
+                            .Field("bell_answer", &Scene5_room1Manager::bell_answer)
+                            .Field("item33", &Scene5_room1Manager::item33)
+                            .Field("quova", &Scene5_room1Manager::quova)
+                            .Field("quova_com", &Scene5_room1Manager::quova_com)
+                            .Handler("TableButton", &Scene5_room1Manager::TableButton)
+                            .Handler("Close_uptable", &Scene5_room1Manager::Close_uptable)
+                            .Handler("Onclick_a", &Scene5_room1Manager::Onclick_a)
+                            .Handler("Onclick_b", &Scene5_room1Manager::Onclick_b)
+                            .Handler("Onclick_c", &Scene5_room1Manager::Onclick_c)
+                            .Handler("Onclick_d", &Scene5_room1Manager::Onclick_d)
+                            .Handler("Onclick_Lockkey", &Scene5_room1Manager::Onclick_Lockkey)
+                            .Handler("OnGetItem28", &Scene5_room1Manager::OnGetItem28)
+                            .Handler("OnGetItem29", &Scene5_room1Manager::OnGetItem29)
+                            .Handler("Onclick_closelid", &Scene5_room1Manager::Onclick_closelid)
+                            .Handler("Onclick_openlid", &Scene5_room1Manager::Onclick_openlid)
+                            .Handler("UseItem", &Scene5_room1Manager::UseItem)
+                            .Handler("Onclick_kurobell", &Scene5_room1Manager::Onclick_kurobell)
+                            .Handler("Onclick_akabell", &Scene5_room1Manager::Onclick_akabell)
+                            .Handler("Onclick_aobell", &Scene5_room1Manager::Onclick_aobell)
+                            .Handler("OnGetItem33", &Scene5_room1Manager::OnGetItem33)
+                            .Handler("Onclick_quova", &Scene5_room1Manager::Onclick_quova)
+                            .Handler("Onclick_quovacom", &Scene5_room1Manager::Onclick_quovacom)
+                            .Register();
+}

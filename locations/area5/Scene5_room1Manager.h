@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+
+#include "locations/LocationScript.h"
+
+// Room 1: the wall whose four buttons answer only to the remote's sensor, the niche behind
+// it, the table with the gem box and Quova's three bells, and Quova once the bells wake it.
+class Scene5_room1Manager : public LocationScript {
+public:
+    engine::Obj wall1, wall2, up_table, item28, item29;
+    std::string wall_answer;
+    engine::Obj lockkey, closelid, openlid;
+    bool lid_open = false;
+    engine::Obj red, blue;
+    std::string bell_answer;
+    engine::Obj item33, quova, quova_com;
+
+    // Each letter at the studs the remote names: A 1·5, B 4·8, C 2·7, D 3·6.
+    static constexpr const char* kWallSolution = "acdbadcb";
+    // The plate behind the picture in room 4: red, blue, blue, black, red, blue, black.
+    static constexpr const char* kBellSolution = "akaaoaokuroakaaokuro";
+
+    void TableButton();
+    void Close_uptable();
+    void Onclick_a();
+    void Onclick_b();
+    void Onclick_c();
+    void Onclick_d();
+    void Onclick_Lockkey();
+    void OnGetItem28();
+    void OnGetItem29();
+    void Onclick_closelid();
+    void Onclick_openlid();
+    void UseItem();
+    void Onclick_kurobell();
+    void Onclick_akabell();
+    void Onclick_aobell();
+    void OnGetItem33();
+    void Onclick_quova();
+    void Onclick_quovacom();
+
+protected:
+    void OnStart() override;
+
+private:
+    bool PressWall(const char* letter);
+    bool Ring(const char* bell);
+    void PlaceGem(int gem, engine::Obj shown, int otherGem);
+};
