@@ -1,0 +1,47 @@
+#include "locations/area5/Scene5_room3Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+
+void Scene5_room3Manager::OnStart() {
+    up_wall.Hide();
+    // The cutters are used up only by taking the screwdriver, so their status tells it.
+    bool broken = Used(29), taken = broken && Used(24);
+    DestroyIfElseShow(item30_1, broken);
+    if (!broken) item30_2.Hide();
+    else DestroyIfElseShow(item30_2, taken);
+    ShowIf(item30_3, taken);
+    FindItem();
+}
+
+void Scene5_room3Manager::WallButton() { OpenPanel(up_wall, !Found(30)); }
+void Scene5_room3Manager::Close_upwall() { ClosePanel(up_wall); }
+
+void Scene5_room3Manager::UseItem29() {
+    if (!Selected(29)) return;
+    Click();
+    item30_1.Destroy();
+    item30_2.Show();
+    item->OnUse(29);
+}
+
+void Scene5_room3Manager::OnGetItem30() {
+    if (!Used(29) || !Selected(24)) return;
+    item->OnGet(30);
+    item30_2.Destroy();
+    item30_3.Show();
+    item->OnUse(24);
+}
+
+namespace {
+const bool registered = engine::Script<Scene5_room3Manager>("Scene5_room3Manager")
+                            .Field("up_wall", &Scene5_room3Manager::up_wall)
+                            .Field("item30_1", &Scene5_room3Manager::item30_1)
+                            .Field("item30_2", &Scene5_room3Manager::item30_2)
+                            .Field("item30_3", &Scene5_room3Manager::item30_3)
+                            .Handler("WallButton", &Scene5_room3Manager::WallButton)
+                            .Handler("Close_upwall", &Scene5_room3Manager::Close_upwall)
+                            .Handler("UseItem29", &Scene5_room3Manager::UseItem29)
+                            .Handler("OnGetItem30", &Scene5_room3Manager::OnGetItem30)
+                            .Register();
+}

@@ -1,0 +1,57 @@
+#include "locations/area5/Scene5_room4Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+void Scene5_room4Manager::OnStart() {
+    up_art.Hide();
+    art1.Show();
+    art2.Hide();
+    art_close = true;
+    up_door.Hide();
+    ShowIf(useitem33, Used(33));
+    ShowIf(plate, Used(33));
+    DestroyIfElseShow(closedoor, G().quovacom_ok);
+    ShowIf(opendoor, G().quovacom_ok);
+    FindItem();
+}
+
+void Scene5_room4Manager::ArtButton() { OpenPanel(up_art, !G().bell_ok); }
+void Scene5_room4Manager::Close_upart() { ClosePanelClosingLid(up_art, art1, art2, art_close); }
+
+void Scene5_room4Manager::Onclick_art1() {
+    if (!Selected(33)) {
+        OpenLid(art1, art2, &art_close);
+        return;
+    }
+    // The gem goes into the socket; the picture itself stays shut.
+    Click();
+    useitem33.Show();
+    plate.Show();
+    item->OnUse(33);
+}
+
+void Scene5_room4Manager::Onclick_art2() { CloseLid(art1, art2, &art_close); }
+void Scene5_room4Manager::UpdoorButton() { OpenPanel(up_door); }
+void Scene5_room4Manager::Close_updoor() { ClosePanel(up_door); }
+
+namespace {
+const bool registered = engine::Script<Scene5_room4Manager>("Scene5_room4Manager")
+                            .Field("closedoor", &Scene5_room4Manager::closedoor)
+                            .Field("opendoor", &Scene5_room4Manager::opendoor)
+                            .Field("up_art", &Scene5_room4Manager::up_art)
+                            .Field("art1", &Scene5_room4Manager::art1)
+                            .Field("art2", &Scene5_room4Manager::art2)
+                            .Field("art_close", &Scene5_room4Manager::art_close)
+                            .Field("useitem33", &Scene5_room4Manager::useitem33)
+                            .Field("plate", &Scene5_room4Manager::plate)
+                            .Field("up_door", &Scene5_room4Manager::up_door)
+                            .Handler("ArtButton", &Scene5_room4Manager::ArtButton)
+                            .Handler("Close_upart", &Scene5_room4Manager::Close_upart)
+                            .Handler("Onclick_art1", &Scene5_room4Manager::Onclick_art1)
+                            .Handler("Onclick_art2", &Scene5_room4Manager::Onclick_art2)
+                            .Handler("UpdoorButton", &Scene5_room4Manager::UpdoorButton)
+                            .Handler("Close_updoor", &Scene5_room4Manager::Close_updoor)
+                            .Register();
+}
