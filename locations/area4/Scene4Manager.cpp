@@ -1,0 +1,63 @@
+#include "locations/area4/Scene4Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+namespace {
+// The three coins of the toll; the bridge's state is nothing but their statuses.
+constexpr int kCoins[3] = {10, 14, 17};
+
+bool TollPaid() {
+    for (int n : kCoins)
+        if (Global::instance->status[n] != "used") return false;
+    return true;
+}
+}  // namespace
+
+void Scene4Manager::OnStart() {
+    up_toll.Hide();
+    toll_com.Hide();
+    DestroyIfElseShow(closebridge, TollPaid());
+    FindItem();
+}
+
+void Scene4Manager::TollButton() { OpenPanel(up_toll, !TollPaid()); }
+void Scene4Manager::Close_uptoll() { ClosePanel(up_toll); }
+
+void Scene4Manager::UseItem() {
+    // Coins are taken only once all three are at hand, whatever is selected.
+    for (int n : kCoins)
+        if (!Found(n)) {
+            ShowComment(toll_com);
+            return;
+        }
+    int paid = -1;
+    for (int n : kCoins)
+        if (Selected(n)) paid = n;
+    if (paid < 0) return;
+    Click();
+    bool last = true;
+    for (int n : kCoins)
+        if (n != paid && !Used(n)) last = false;
+    if (last) {
+        Success();
+        closebridge.Destroy();
+        up_toll.Hide();
+    }
+    item->OnUse(paid);
+}
+
+void Scene4Manager::Onclick_tollcom() { toll_com.Hide(); }
+
+namespace {
+const bool registered = engine::Script<Scene4Manager>("Scene4Manager")
+                            .Field("closebridge", &Scene4Manager::closebridge)
+                            .Field("up_toll", &Scene4Manager::up_toll)
+                            .Field("toll_com", &Scene4Manager::toll_com)
+                            .Handler("TollButton", &Scene4Manager::TollButton)
+                            .Handler("Close_uptoll", &Scene4Manager::Close_uptoll)
+                            .Handler("UseItem", &Scene4Manager::UseItem)
+                            .Handler("Onclick_tollcom", &Scene4Manager::Onclick_tollcom)
+                            .Register();
+}

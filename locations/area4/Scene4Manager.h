@@ -1,0 +1,17 @@
+#pragma once
+
+#include "locations/LocationScript.h"
+
+// The toll bridge: the drawbridge stays up until the three coins are paid at the toll machine.
+class Scene4Manager : public LocationScript {
+public:
+    engine::Obj closebridge, up_toll, toll_com;
+
+    void TollButton();
+    void Close_uptoll();
+    void UseItem();
+    void Onclick_tollcom();
+
+protected:
+    void OnStart() override;
+};
