@@ -1,0 +1,204 @@
+#include "locations/area4/Scene4_room2Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Registry.h"
+#include "state/Global.h"
+
+namespace {
+// "d" is the empty socket.
+const std::vector<std::string> kStates = {"d", "r", "w", "b", "y"};
+
+size_t StateOf(const std::string& letter) {
+    for (size_t i = 0; i < kStates.size(); ++i)
+        if (kStates[i] == letter) return i;
+    return 0;
+}
+}  // namespace
+
+std::vector<engine::Obj> Scene4_room2Manager::Group(int socket) const {
+    switch (socket) {
+        case 0: return {n_dummy, n_r, n_w, n_b, n_y};
+        case 1: return {e_dummy, e_r, e_w, e_b, e_y};
+        case 2: return {s_dummy, s_r, s_w, s_b, s_y};
+        default: return {w_dummy, w_r, w_w, w_b, w_y};
+    }
+}
+
+std::string& Scene4_room2Manager::Answer(int socket) {
+    switch (socket) {
+        case 0: return n_answer;
+        case 1: return e_answer;
+        case 2: return s_answer;
+        default: return w_answer;
+    }
+}
+
+void Scene4_room2Manager::OnStart() {
+    Global& g = G();
+    up_floor.Hide();
+    up_table.Hide();
+    wine1.Show();
+    wine2.Hide();
+    closelid.Show();
+    openlid.Hide();
+    lid_close = true;
+    lockkey.Hide();
+    for (int socket = 0; socket < 4; ++socket) {
+        size_t shown = g.open_s4floor ? StateOf(kCompass[socket]) : 0;
+        SelectorShow(Group(socket), shown);
+        Answer(socket) = kStates[shown];
+    }
+    DestroyIfElseShow(close_glid, g.open_greenbox);
+    ShowIf(open_glid, g.open_greenbox);
+    DestroyIf(item20, Found(20));
+    DestroyIf(item21, Found(21));
+    FindItem();
+}
+
+void Scene4_room2Manager::FloorButton() { OpenPanel(up_floor, !Found(20)); }
+void Scene4_room2Manager::Close_upfloor() { ClosePanelClosingLid(up_floor, closelid, openlid, lid_close); }
+
+void Scene4_room2Manager::Step(int socket, size_t clicked) {
+    // Once the hatch is solved the sockets keep their gems.
+    if (G().open_s4floor && kStates[clicked] == kCompass[socket]) return;
+    SelectorStep(Group(socket), kStates, clicked, Answer(socket));
+}
+
+void Scene4_room2Manager::OkButton() {
+    if (G().open_s4floor) return;
+    for (int socket = 0; socket < 4; ++socket)
+        if (Answer(socket) != kCompass[socket]) return;
+    Solve(&Global::open_s4floor, [this] {
+        closelid.Hide();
+        openlid.Show();
+        lid_close = false;
+    });
+}
+
+void Scene4_room2Manager::Onclick_closelid() {
+    if (!G().open_s4floor) return;
+    OpenLid(closelid, openlid, &lid_close);
+}
+
+void Scene4_room2Manager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
+void Scene4_room2Manager::Onclick_wine1() { OpenLid(wine1, wine2); }
+void Scene4_room2Manager::Onclick_wine2() { CloseLid(wine1, wine2); }
+void Scene4_room2Manager::OnGetItem20() { Pickup(20, item20); }
+void Scene4_room2Manager::TableButton() { OpenPanel(up_table, !Found(21)); }
+void Scene4_room2Manager::Close_uptable() { ClosePanel(up_table); }
+
+void Scene4_room2Manager::TaButton() {
+    if (G().open_greenbox) return;
+    Press(green_answer, "ta", G().hanamaru, lockkey);
+}
+
+void Scene4_room2Manager::HiButton() {
+    if (G().open_greenbox) return;
+    if (!Press(green_answer, "hi", G().hanamaru, lockkey)) return;
+    if (!Contains(green_answer, kGreenBox)) return;
+    Solve(&Global::open_greenbox, [this] {
+        close_glid.Destroy();
+        open_glid.Show();
+    });
+}
+
+void Scene4_room2Manager::Onclick_lockkey() { lockkey.Hide(); }
+void Scene4_room2Manager::OnGetItem21() { Pickup(21, item21); }
+
+void Scene4_room2Manager::Onclick_n_dummy() { Step(0, 0); }
+void Scene4_room2Manager::Onclick_n_r() { Step(0, 1); }
+void Scene4_room2Manager::Onclick_n_w() { Step(0, 2); }
+void Scene4_room2Manager::Onclick_n_b() { Step(0, 3); }
+void Scene4_room2Manager::Onclick_n_y() { Step(0, 4); }
+void Scene4_room2Manager::Onclick_e_dummy() { Step(1, 0); }
+void Scene4_room2Manager::Onclick_e_r() { Step(1, 1); }
+void Scene4_room2Manager::Onclick_e_w() { Step(1, 2); }
+void Scene4_room2Manager::Onclick_e_b() { Step(1, 3); }
+void Scene4_room2Manager::Onclick_e_y() { Step(1, 4); }
+void Scene4_room2Manager::Onclick_s_dummy() { Step(2, 0); }
+void Scene4_room2Manager::Onclick_s_r() { Step(2, 1); }
+void Scene4_room2Manager::Onclick_s_w() { Step(2, 2); }
+void Scene4_room2Manager::Onclick_s_b() { Step(2, 3); }
+void Scene4_room2Manager::Onclick_s_y() { Step(2, 4); }
+void Scene4_room2Manager::Onclick_w_dummy() { Step(3, 0); }
+void Scene4_room2Manager::Onclick_w_r() { Step(3, 1); }
+void Scene4_room2Manager::Onclick_w_w() { Step(3, 2); }
+void Scene4_room2Manager::Onclick_w_b() { Step(3, 3); }
+void Scene4_room2Manager::Onclick_w_y() { Step(3, 4); }
+
+namespace {
+using M = Scene4_room2Manager;
+const bool registered = engine::Script<M>("Scene4_room2Manager")
+                            .Field("up_floor", &M::up_floor)
+                            .Field("closelid", &M::closelid)
+                            .Field("openlid", &M::openlid)
+                            .Field("lid_close", &M::lid_close)
+                            .Field("wine1", &M::wine1)
+                            .Field("wine2", &M::wine2)
+                            .Field("item20", &M::item20)
+                            .Field("up_table", &M::up_table)
+                            .Field("close_glid", &M::close_glid)
+                            .Field("open_glid", &M::open_glid)
+                            .Field("item21", &M::item21)
+                            .Field("green_answer", &M::green_answer)
+                            .Field("lockkey", &M::lockkey)
+                            .Field("n_dummy", &M::n_dummy)
+                            .Field("n_r", &M::n_r)
+                            .Field("n_w", &M::n_w)
+                            .Field("n_b", &M::n_b)
+                            .Field("n_y", &M::n_y)
+                            .Field("n_answer", &M::n_answer)
+                            .Field("e_dummy", &M::e_dummy)
+                            .Field("e_r", &M::e_r)
+                            .Field("e_w", &M::e_w)
+                            .Field("e_b", &M::e_b)
+                            .Field("e_y", &M::e_y)
+                            .Field("e_answer", &M::e_answer)
+                            .Field("s_dummy", &M::s_dummy)
+                            .Field("s_r", &M::s_r)
+                            .Field("s_w", &M::s_w)
+                            .Field("s_b", &M::s_b)
+                            .Field("s_y", &M::s_y)
+                            .Field("s_answer", &M::s_answer)
+                            .Field("w_dummy", &M::w_dummy)
+                            .Field("w_r", &M::w_r)
+                            .Field("w_w", &M::w_w)
+                            .Field("w_b", &M::w_b)
+                            .Field("w_y", &M::w_y)
+                            .Field("w_answer", &M::w_answer)
+                            .Handler("FloorButton", &M::FloorButton)
+                            .Handler("Close_upfloor", &M::Close_upfloor)
+                            .Handler("OkButton", &M::OkButton)
+                            .Handler("Onclick_closelid", &M::Onclick_closelid)
+                            .Handler("Onclick_openlid", &M::Onclick_openlid)
+                            .Handler("Onclick_wine1", &M::Onclick_wine1)
+                            .Handler("Onclick_wine2", &M::Onclick_wine2)
+                            .Handler("OnGetItem20", &M::OnGetItem20)
+                            .Handler("TableButton", &M::TableButton)
+                            .Handler("Close_uptable", &M::Close_uptable)
+                            .Handler("TaButton", &M::TaButton)
+                            .Handler("HiButton", &M::HiButton)
+                            .Handler("Onclick_lockkey", &M::Onclick_lockkey)
+                            .Handler("OnGetItem21", &M::OnGetItem21)
+                            .Handler("Onclick_n_dummy", &M::Onclick_n_dummy)
+                            .Handler("Onclick_n_r", &M::Onclick_n_r)
+                            .Handler("Onclick_n_w", &M::Onclick_n_w)
+                            .Handler("Onclick_n_b", &M::Onclick_n_b)
+                            .Handler("Onclick_n_y", &M::Onclick_n_y)
+                            .Handler("Onclick_e_dummy", &M::Onclick_e_dummy)
+                            .Handler("Onclick_e_r", &M::Onclick_e_r)
+                            .Handler("Onclick_e_w", &M::Onclick_e_w)
+                            .Handler("Onclick_e_b", &M::Onclick_e_b)
+                            .Handler("Onclick_e_y", &M::Onclick_e_y)
+                            .Handler("Onclick_s_dummy", &M::Onclick_s_dummy)
+                            .Handler("Onclick_s_r", &M::Onclick_s_r)
+                            .Handler("Onclick_s_w", &M::Onclick_s_w)
+                            .Handler("Onclick_s_b", &M::Onclick_s_b)
+                            .Handler("Onclick_s_y", &M::Onclick_s_y)
+                            .Handler("Onclick_w_dummy", &M::Onclick_w_dummy)
+                            .Handler("Onclick_w_r", &M::Onclick_w_r)
+                            .Handler("Onclick_w_w", &M::Onclick_w_w)
+                            .Handler("Onclick_w_b", &M::Onclick_w_b)
+                            .Handler("Onclick_w_y", &M::Onclick_w_y)
+                            .Register();
+}

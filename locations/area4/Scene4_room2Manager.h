@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "locations/LocationScript.h"
+
+// The dining room: the floor hatch with its compass of gem sockets (the sun medal under it),
+// the bottle whose back label can be turned to, and the green box that answers only once the
+// study's tile board is solved.
+class Scene4_room2Manager : public LocationScript {
+public:
+    engine::Obj up_floor, closelid, openlid;
+    bool lid_close = true;
+    engine::Obj wine1, wine2, item20, up_table, close_glid, open_glid, item21;
+    std::string green_answer;
+    engine::Obj lockkey;
+    engine::Obj n_dummy, n_r, n_w, n_b, n_y;
+    std::string n_answer;
+    engine::Obj e_dummy, e_r, e_w, e_b, e_y;
+    std::string e_answer;
+    engine::Obj s_dummy, s_r, s_w, s_b, s_y;
+    std::string s_answer;
+    engine::Obj w_dummy, w_r, w_w, w_b, w_y;
+    std::string w_answer;
+
+    // The compass's solution, one state letter per socket n, e, s, w; and the green box's.
+    static constexpr const char* kCompass[4] = {"b", "y", "r", "w"};
+    static constexpr const char* kGreenBox = "hitatatahi";
+
+    void FloorButton();
+    void Close_upfloor();
+    void OkButton();
+    void Onclick_closelid();
+    void Onclick_openlid();
+    void Onclick_wine1();
+    void Onclick_wine2();
+    void OnGetItem20();
+    void TableButton();
+    void Close_uptable();
+    void TaButton();
+    void HiButton();
+    void Onclick_lockkey();
+    void OnGetItem21();
+    void Onclick_n_dummy(); void Onclick_n_r(); void Onclick_n_w(); void Onclick_n_b(); void Onclick_n_y();
+    void Onclick_e_dummy(); void Onclick_e_r(); void Onclick_e_w(); void Onclick_e_b(); void Onclick_e_y();
+    void Onclick_s_dummy(); void Onclick_s_r(); void Onclick_s_w(); void Onclick_s_b(); void Onclick_s_y();
+    void Onclick_w_dummy(); void Onclick_w_r(); void Onclick_w_w(); void Onclick_w_b(); void Onclick_w_y();
+
+protected:
+    void OnStart() override;
+
+private:
+    std::vector<engine::Obj> Group(int socket) const;
+    std::string& Answer(int socket);
+    void Step(int socket, size_t clicked);
+};
