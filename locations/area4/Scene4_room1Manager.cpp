@@ -1,0 +1,227 @@
+#include "locations/area4/Scene4_room1Manager.h"
+
+#include "inventory/Item.h"
+#include "platform/Log.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "state/Global.h"
+
+namespace {
+const std::vector<std::string> kSyllables = {"ka", "ta", "hi"};
+}
+
+std::vector<engine::Obj> Scene4_room1Manager::Group(int tile) const {
+    switch (tile) {
+        case 0: return {a_ka, a_ta, a_hi};
+        case 1: return {b_ka, b_ta, b_hi};
+        case 2: return {c_ka, c_ta, c_hi};
+        case 3: return {d_ka, d_ta, d_hi};
+        default: return {e_ka, e_ta, e_hi};
+    }
+}
+
+std::string& Scene4_room1Manager::Answer(int tile) {
+    switch (tile) {
+        case 0: return a_answer;
+        case 1: return b_answer;
+        case 2: return c_answer;
+        case 3: return d_answer;
+        default: return e_answer;
+    }
+}
+
+std::string Scene4_room1Manager::Display() const {
+    auto* t = numText.GetComponent<engine::Text>();
+    return t ? t->Shown() : std::string();
+}
+
+void Scene4_room1Manager::SetDisplay(const std::string& text) {
+    if (auto* t = numText.GetComponent<engine::Text>()) t->SetText(text);
+}
+
+void Scene4_room1Manager::OnCreate() {
+    num_counter = 0;
+    default_string = Display();
+}
+
+void Scene4_room1Manager::OnStart() {
+    Global& g = G();
+    for (engine::Obj o : {pc, up_lever, open_file}) o.Hide();
+    ShowIf(open_pc, g.pcnum_ok);
+    bool placed = Used(21);
+    bool pulled = placed && g.lever_ok;
+    for (engine::Obj o : {lever1, lever1_s}) {
+        if (pulled) o.Destroy();
+        else ShowIf(o, placed);
+    }
+    ShowIf(lever2, pulled);
+    ShowIf(lever2_s, pulled);
+    DestroyIfElseShow(wall, pulled);
+    ShowIf(book1, pulled && !g.push_bookbutton);
+    ShowIf(book2, g.push_bookbutton);
+    for (int tile = 0; tile < 5; ++tile) {
+        // Once solved, every tile stays on its answer.
+        size_t shown = 0;
+        if (g.hanamaru)
+            for (size_t i = 0; i < kSyllables.size(); ++i)
+                if (kSyllables[i] == kSolution[tile]) shown = i;
+        SelectorShow(Group(tile), shown);
+        Answer(tile) = kSyllables[shown];
+    }
+    ShowIf(maru, g.hanamaru);
+    FindItem();
+}
+
+void Scene4_room1Manager::PcButton() { OpenPanel(pc, !G().open_greenbox); }
+void Scene4_room1Manager::Close_pc() { ClosePanel(pc); }
+
+void Scene4_room1Manager::numBtn(const std::string& num) {
+    Click();
+    std::string shown = Display();
+    if (num.empty() || num_counter < 0 || num_counter >= static_cast<int>(shown.size())) return;
+    engine::Log::Debug(shown);
+    for (char c : shown) engine::Log::Debug(std::string(1, c));
+    // One character per key: the display keeps its length whatever the key passes.
+    shown[static_cast<size_t>(num_counter)] = num[0];
+    SetDisplay(shown);
+    ++num_counter;
+}
+
+void Scene4_room1Manager::btnC() {
+    SetDisplay(default_string);
+    num_counter = 0;
+}
+
+void Scene4_room1Manager::btnE() {
+    if (Display() != answer) {
+        Click();
+        btnC();
+        return;
+    }
+    Solve(&Global::pcnum_ok, [this] {
+        SetDisplay("Open");
+        open_pc.Show();
+    });
+}
+
+void Scene4_room1Manager::FileButton() {
+    Click();
+    open_file.Show();
+}
+
+void Scene4_room1Manager::Step(int tile, size_t clicked) {
+    if (G().hanamaru) return;
+    SelectorStep(Group(tile), kSyllables, clicked, Answer(tile));
+}
+
+void Scene4_room1Manager::OkButton() {
+    if (G().hanamaru) return;
+    for (int tile = 0; tile < 5; ++tile)
+        if (Answer(tile) != kSolution[tile]) return;
+    Solve(&Global::hanamaru, [this] { maru.Show(); });
+}
+
+void Scene4_room1Manager::LeverButton() { OpenPanel(up_lever, !G().lever_ok); }
+void Scene4_room1Manager::Close_uplever() { ClosePanel(up_lever); }
+
+void Scene4_room1Manager::UseItem21() {
+    if (!Selected(21)) return;
+    Click();
+    lever1.Show();
+    lever1_s.Show();
+    item->OnUse(21);
+}
+
+void Scene4_room1Manager::Onclick_lever1() {
+    Solve(&Global::lever_ok, [this] {
+        lever1.Destroy();
+        lever1_s.Destroy();
+        wall.Destroy();
+        book1.Show();
+        book2.Hide();
+        lever2.Show();
+        lever2_s.Show();
+    });
+}
+
+void Scene4_room1Manager::Onclick_a_ka() { Step(0, 0); }
+void Scene4_room1Manager::Onclick_a_ta() { Step(0, 1); }
+void Scene4_room1Manager::Onclick_a_hi() { Step(0, 2); }
+void Scene4_room1Manager::Onclick_b_ka() { Step(1, 0); }
+void Scene4_room1Manager::Onclick_b_ta() { Step(1, 1); }
+void Scene4_room1Manager::Onclick_b_hi() { Step(1, 2); }
+void Scene4_room1Manager::Onclick_c_ka() { Step(2, 0); }
+void Scene4_room1Manager::Onclick_c_ta() { Step(2, 1); }
+void Scene4_room1Manager::Onclick_c_hi() { Step(2, 2); }
+void Scene4_room1Manager::Onclick_d_ka() { Step(3, 0); }
+void Scene4_room1Manager::Onclick_d_ta() { Step(3, 1); }
+void Scene4_room1Manager::Onclick_d_hi() { Step(3, 2); }
+void Scene4_room1Manager::Onclick_e_ka() { Step(4, 0); }
+void Scene4_room1Manager::Onclick_e_ta() { Step(4, 1); }
+void Scene4_room1Manager::Onclick_e_hi() { Step(4, 2); }
+
+namespace {
+using M = Scene4_room1Manager;
+const bool registered = engine::Script<M>("Scene4_room1Manager")
+                            .Field("numText", &M::numText)
+                            .Field("answer", &M::answer)
+                            .Field("pc", &M::pc)
+                            .Field("open_pc", &M::open_pc)
+                            .Field("open_file", &M::open_file)
+                            .Field("maru", &M::maru)
+                            .Field("up_lever", &M::up_lever)
+                            .Field("lever1", &M::lever1)
+                            .Field("lever2", &M::lever2)
+                            .Field("lever1_s", &M::lever1_s)
+                            .Field("lever2_s", &M::lever2_s)
+                            .Field("book1", &M::book1)
+                            .Field("book2", &M::book2)
+                            .Field("wall", &M::wall)
+                            .Field("a_ka", &M::a_ka)
+                            .Field("a_ta", &M::a_ta)
+                            .Field("a_hi", &M::a_hi)
+                            .Field("a_answer", &M::a_answer)
+                            .Field("b_ka", &M::b_ka)
+                            .Field("b_ta", &M::b_ta)
+                            .Field("b_hi", &M::b_hi)
+                            .Field("b_answer", &M::b_answer)
+                            .Field("c_ka", &M::c_ka)
+                            .Field("c_ta", &M::c_ta)
+                            .Field("c_hi", &M::c_hi)
+                            .Field("c_answer", &M::c_answer)
+                            .Field("d_ka", &M::d_ka)
+                            .Field("d_ta", &M::d_ta)
+                            .Field("d_hi", &M::d_hi)
+                            .Field("d_answer", &M::d_answer)
+                            .Field("e_ka", &M::e_ka)
+                            .Field("e_ta", &M::e_ta)
+                            .Field("e_hi", &M::e_hi)
+                            .Field("e_answer", &M::e_answer)
+                            .Handler("PcButton", &M::PcButton)
+                            .Handler("Close_pc", &M::Close_pc)
+                            .Handler("numBtn", &M::numBtn)
+                            .Handler("btnC", &M::btnC)
+                            .Handler("btnE", &M::btnE)
+                            .Handler("FileButton", &M::FileButton)
+                            .Handler("OkButton", &M::OkButton)
+                            .Handler("LeverButton", &M::LeverButton)
+                            .Handler("Close_uplever", &M::Close_uplever)
+                            .Handler("UseItem21", &M::UseItem21)
+                            .Handler("Onclick_lever1", &M::Onclick_lever1)
+                            .Handler("Onclick_a_ka", &M::Onclick_a_ka)
+                            .Handler("Onclick_a_ta", &M::Onclick_a_ta)
+                            .Handler("Onclick_a_hi", &M::Onclick_a_hi)
+                            .Handler("Onclick_b_ka", &M::Onclick_b_ka)
+                            .Handler("Onclick_b_ta", &M::Onclick_b_ta)
+                            .Handler("Onclick_b_hi", &M::Onclick_b_hi)
+                            .Handler("Onclick_c_ka", &M::Onclick_c_ka)
+                            .Handler("Onclick_c_ta", &M::Onclick_c_ta)
+                            .Handler("Onclick_c_hi", &M::Onclick_c_hi)
+                            .Handler("Onclick_d_ka", &M::Onclick_d_ka)
+                            .Handler("Onclick_d_ta", &M::Onclick_d_ta)
+                            .Handler("Onclick_d_hi", &M::Onclick_d_hi)
+                            .Handler("Onclick_e_ka", &M::Onclick_e_ka)
+                            .Handler("Onclick_e_ta", &M::Onclick_e_ta)
+                            .Handler("Onclick_e_hi", &M::Onclick_e_hi)
+                            .Register();
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "locations/LocationScript.h"
+
+// The study: the computer's keypad, the wall's tile board, the lever socket, and the wall that
+// hides the bookshelf (before and after its button) until the lever is pulled.
+class Scene4_room1Manager : public LocationScript {
+public:
+    engine::Obj numText;  // the computer's display
+    std::string answer;   // what the whole display must read
+    // Per visit: the position the next digit writes, and the display's text as the template gives it.
+    int num_counter = 0;
+    std::string default_string;
+    engine::Obj pc, open_pc, open_file, maru, up_lever;
+    engine::Obj lever1, lever2, lever1_s, lever2_s, book1, book2, wall;
+    engine::Obj a_ka, a_ta, a_hi, b_ka, b_ta, b_hi, c_ka, c_ta, c_hi, d_ka, d_ta, d_hi, e_ka, e_ta, e_hi;
+    std::string a_answer, b_answer, c_answer, d_answer, e_answer;
+
+    // The tile board's solution, one syllable per tile a to e.
+    static constexpr const char* kSolution[5] = {"ta", "hi", "ka", "ta", "hi"};
+
+    void PcButton();
+    void Close_pc();
+    void numBtn(const std::string& num);
+    void btnC();
+    void btnE();
+    void FileButton();
+    void OkButton();
+    void LeverButton();
+    void Close_uplever();
+    void UseItem21();
+    void Onclick_lever1();
+    void Onclick_a_ka(); void Onclick_a_ta(); void Onclick_a_hi();
+    void Onclick_b_ka(); void Onclick_b_ta(); void Onclick_b_hi();
+    void Onclick_c_ka(); void Onclick_c_ta(); void Onclick_c_hi();
+    void Onclick_d_ka(); void Onclick_d_ta(); void Onclick_d_hi();
+    void Onclick_e_ka(); void Onclick_e_ta(); void Onclick_e_hi();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    std::vector<engine::Obj> Group(int tile) const;
+    std::string& Answer(int tile);
+    void Step(int tile, size_t clicked);
+    std::string Display() const;
+    void SetDisplay(const std::string& text);
+};
