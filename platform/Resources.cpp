@@ -522,7 +522,11 @@ void Resources::SetDataRoot(const std::string& root) {
 }
 const std::string& Resources::DataRoot() { return g_root; }
 std::string Resources::PathOf(const std::string& resource) { return (fs::path(g_root) / resource).string(); }
-bool Resources::FileExists(const std::string& resource) { return fs::exists(fs::path(g_root) / resource); }
+bool Resources::FileExists(const std::string& resource) {
+    // Names can come from saved data: one too long for the file system is simply not there.
+    std::error_code ec;
+    return fs::exists(fs::path(g_root) / resource, ec);
+}
 std::string Resources::ResolveSprite(const std::string& sprite) {
     if (sprite.empty() || fs::path(sprite).has_extension()) return sprite;
     for (const char* ext : {".svg", ".png"})
