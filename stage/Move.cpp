@@ -11,7 +11,9 @@ Move* Move::Find() { return engine::World::Get().Find("Move").GetComponent<Move>
 
 void Move::OnMove(const std::string& sceneName) {
     std::string path = "GameScenes/" + sceneName;
-    if (sceneName.empty() || !engine::Resources::TemplateExists(path)) {
+    // Locations lie directly under GameScenes/; a saved name with a path in it names none.
+    bool plain = !sceneName.empty() && sceneName.find_first_of("/\\") == std::string::npos;
+    if (!plain || !engine::Resources::TemplateExists(path)) {
         engine::Log::Error(sceneName + " : ゲームシーンのプレハブが見つかりません");
         return;
     }
