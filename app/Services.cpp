@@ -1,5 +1,8 @@
 #include "app/Services.h"
 
+#include <filesystem>
+#include <string>
+
 #include "platform/AdService.h"
 #include "platform/AppServices.h"
 #include "platform/Audio.h"
@@ -23,13 +26,16 @@ void Install() {
 
     engine::Engine::Service store;
     store.name = "store";
+    // A relaunch opens the store where the last run had it (tests point it elsewhere).
+    static std::string storeDir;
     store.launch = [] {
         engine::PreferenceStore& s = engine::PreferenceStore::Get();
-        if (!s.IsOpen()) s.Open(engine::Engine::Get().DataDir());
+        if (!s.IsOpen()) s.Open(storeDir.empty() ? engine::Engine::Get().DataDir() : storeDir);
     };
     // Whatever was not flushed is gone, as it would be for a real process.
     store.stop = [](bool clean) {
         engine::PreferenceStore& s = engine::PreferenceStore::Get();
+        if (s.IsOpen()) storeDir = std::filesystem::path(s.Path()).parent_path().string();
         if (clean) s.Close();
         else s.Reopen(engine::PreferenceStore::ReopenMode::Kill);
     };
