@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,51 @@ TEST(HintManagerTest, HintsWithSeveralConditionsWaitForAllOfThem) {
     for (const Case& c : cases) {
         Global g = Make(c.state);
         EXPECT_EQ(HintManager::Done(c.hint, g), c.done) << "hint " << c.hint;
+    }
+}
+
+// Each step alone takes away its own hint, and only those whose whole condition it also
+// meets: a row of the removal table naming the wrong item or flag shows up here.
+TEST(HintManagerTest, EachStepTakesAwayItsOwnHint) {
+    struct Condition {
+        const char* flag;
+        std::vector<int> found;
+        std::vector<int> used;
+    };
+    const Condition conditions[30] = {
+        {"open_cafe", {}, {}},       {nullptr, {1}, {}},          {nullptr, {3}, {}},
+        {nullptr, {11, 18}, {4}},    {"open_scene3gate", {}, {}}, {"open_bardoor", {}, {}},
+        {nullptr, {10}, {}},         {nullptr, {14}, {}},         {nullptr, {15}, {}},
+        {nullptr, {19}, {}},         {nullptr, {16}, {}},         {nullptr, {}, {10, 14, 17}},
+        {nullptr, {20}, {}},         {"pcnum_ok", {}, {}},        {nullptr, {21}, {}},
+        {"push_bookbutton", {}, {}}, {nullptr, {22}, {}},         {nullptr, {34}, {}},
+        {nullptr, {24}, {}},         {nullptr, {26}, {}},         {"open_scene5door", {}, {}},
+        {nullptr, {27}, {}},         {nullptr, {28, 29}, {}},     {nullptr, {30}, {}},
+        {"switch_on", {}, {}},       {nullptr, {31}, {}},         {nullptr, {32}, {}},
+        {nullptr, {33}, {}},         {"bell_ok", {}, {}},         {"quovacom_go", {}, {}},
+    };
+    auto meets = [](const Condition& c, const State& s) {
+        if (c.flag && std::find(s.flags.begin(), s.flags.end(), c.flag) == s.flags.end()) return false;
+        for (int item : c.found)
+            if (!s.statuses.count(item)) return false;
+        for (int item : c.used)
+            if (!s.statuses.count(item) || s.statuses.at(item) != "used") return false;
+        return true;
+    };
+    for (int n = 1; n <= 30; ++n) {
+        const Condition& c = conditions[n - 1];
+        // Found items as "got", so that a hint wanting them used stays.
+        State step;
+        if (c.flag) step.flags.push_back(c.flag);
+        for (int item : c.found) step.statuses[item] = "got";
+        for (int item : c.used) step.statuses[item] = "used";
+        Global g = Make(step);
+        std::vector<int> expected;
+        for (int m = 1; m <= 30; ++m)
+            if (!meets(conditions[m - 1], step)) expected.push_back(m);
+        expected.push_back(31);
+        EXPECT_EQ(Remaining(g), expected) << "the step of hint " << n;
+        EXPECT_TRUE(HintManager::Done(n, g)) << n;
     }
 }
 
