@@ -109,4 +109,16 @@ TEST_F(AlbumTest, AnUnchangedPhotographKeepsItsStoredText) {
     EXPECT_EQ(game.Reread()->GetString("ScreenShot0", "x"), "");
 }
 
+// The album emptied behind an open game screen (the debug shortcut): the next opening shows
+// the slot empty, not the old thumbnail beside the empty-slot icon.
+TEST_F(AlbumTest, ReopeningAfterTheStoreIsClearedShowsNoStaleThumbnail) {
+    for (const char* line : {"launch GameScene", "tap CameraModeController.FilmingModeOn",
+                             "tap CameraModeController.BoxSelect 1", "tap CameraModeController.FilmingButtonClick",
+                             "frames 2", "expect shown SS2/SS", "tap CameraModeController.FilmingModeOff",
+                             "keys LeftShift C", "expect store ScreenShot1 absent",
+                             "tap CameraModeController.FilmingModeOn", "expect shown SS2/icon", "expect hidden SS2/SS"})
+        ASSERT_TRUE(game.Run(line)) << line << ": " << game.Error();
+    EXPECT_EQ(DataManager::instance->pictures[1], nullptr);
+}
+
 }  // namespace
