@@ -1,7 +1,7 @@
 // Writes the game's sound effects and music as 16-bit mono 22050 Hz WAV files.
-// Not part of the game build. From the repository root:
-//   g++ -std=c++20 -O2 -Wall -Wextra -o /tmp/soundgen tools/soundgen/soundgen.cpp && /tmp/soundgen data/sounds
-// The output is deterministic (fixed noise seed), so re-running it changes no committed file.
+// Not part of the game build: tools/soundgen/make.sh runs it, keeps the effects as they are
+// and encodes the music loops as Ogg Vorbis. The output is deterministic (fixed noise seed),
+// so re-running it changes no committed file.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -280,9 +280,17 @@ Buffer Bell() {
 
 // ------------------------------------------------------------------ music
 
-// Cheerful: 120 BPM, 8 bars of 4/4 = 16 s. Walking bass, a bouncy tune, off-beat chords.
+// A loop lasts a whole number of 1024-sample blocks, so the Ogg Vorbis coder
+// (tools/soundgen/oggloop.cpp) codes every time round alike and the wrap decodes without a
+// tick. The tempo gives way to it by under 0.2%.
+double LoopBeat(double beats, double beat) {
+    const double samples = std::ceil(beats * beat * kRate / 1024) * 1024;
+    return samples / kRate / beats;
+}
+
+// Cheerful: 120 BPM, 8 bars of 4/4, about 16 s. Walking bass, a bouncy tune, off-beat chords.
 Buffer Town() {
-    const double beat = 0.5;
+    const double beat = LoopBeat(8 * 4, 0.5);
     Buffer b(8 * 4 * beat, true);
     Line(b, kBass, beat, 0, {{1, 48}, {1, 52}, {1, 55}, {1, 57},   // C
                              {1, 45}, {1, 47}, {1, 48}, {1, 52},   // Am
@@ -317,9 +325,9 @@ Buffer Town() {
     return b;
 }
 
-// Calm and airy: a slow waltz, 90 BPM, 8 bars of 3/4 = 16 s. Pads, harp, a breathy flute.
+// Calm and airy: a slow waltz, 90 BPM, 8 bars of 3/4, about 16 s. Pads, harp, a breathy flute.
 Buffer Park() {
-    const double beat = 60.0 / 90;
+    const double beat = LoopBeat(8 * 3, 60.0 / 90);
     Buffer b(8 * 3 * beat, true);
     const std::vector<std::vector<int>> chords = {{53, 57, 60}, {50, 53, 57}, {46, 50, 53}, {48, 52, 55},
                                                   {53, 57, 60}, {45, 48, 52}, {46, 50, 53}, {48, 53, 55}};
@@ -340,10 +348,10 @@ Buffer Park() {
     return b;
 }
 
-// Warm and a little nostalgic: 60 BPM, 4 bars of 4/4 = 16 s, two chords a bar on a soft
+// Warm and a little nostalgic: 60 BPM, 4 bars of 4/4, about 16 s, two chords a bar on a soft
 // piano with broken chords under a simple tune.
 Buffer House() {
-    const double beat = 1.0;
+    const double beat = LoopBeat(4 * 4, 1.0);
     Buffer b(4 * 4 * beat, true);
     struct Chord {
         int bass;
