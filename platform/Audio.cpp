@@ -11,6 +11,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/VorbisInfo.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -149,15 +150,25 @@ CachedClip* Fetch(const Clip& clip, std::string& error) {
         loaded.length = LengthOf(loaded.chunk->alen, freq, format, channels);
     } else {
         // No device: only the length is needed, to tell how long the clip sounds.
-        SDL_AudioSpec spec;
-        Uint8* buffer = nullptr;
-        Uint32 bytes = 0;
-        if (!SDL_LoadWAV(full.c_str(), &spec, &buffer, &bytes)) {
-            error = "cannot read sound clip '" + clip.path + "': " + SDL_GetError();
-            return nullptr;
+        if (VorbisInfo::LooksLikeOgg(full)) {
+            VorbisInfo info;
+            std::string why;
+            if (!VorbisInfo::ReadFile(full, info, why)) {
+                error = "cannot read sound clip '" + clip.path + "': " + why;
+                return nullptr;
+            }
+            loaded.length = info.Seconds();
+        } else {
+            SDL_AudioSpec spec;
+            Uint8* buffer = nullptr;
+            Uint32 bytes = 0;
+            if (!SDL_LoadWAV(full.c_str(), &spec, &buffer, &bytes)) {
+                error = "cannot read sound clip '" + clip.path + "': " + SDL_GetError();
+                return nullptr;
+            }
+            SDL_FreeWAV(buffer);
+            loaded.length = LengthOf(bytes, spec.freq, spec.format, spec.channels);
         }
-        SDL_FreeWAV(buffer);
-        loaded.length = LengthOf(bytes, spec.freq, spec.format, spec.channels);
     }
     if (it != s.cache.end()) {
         it->second = loaded;
@@ -188,7 +199,11 @@ bool Audio::Init() {
         Log::Error(std::string("audio: no sound device, playing silently: ") + SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The mix runs at the clips' own rate and SDL converts it for the device as one
+    // continuous stream: the mixer's converter for decoded (Ogg) clips drops the last few
+    // milliseconds of a clip whenever it resamples, which a looping track would hear as a
+    // hiccup every time round. 512 frames keep the latency of 1024 at 44.1 kHz.
+    if (Mix_OpenAudioDevice(22050, MIX_DEFAULT_FORMAT, 2, 512, nullptr, 0) != 0) {
         Log::Error(std::string("audio: cannot open the sound device, playing silently: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -363,28 +363,37 @@ TEST_P(AudioTest, NoDeviceAtAllStillKeepsTheRecord) {
     EXPECT_EQ(Audio::PlayingClips("bgm"), std::vector<std::string>{kLong.path});
 }
 
-// The committed clips: effects short, music loops of whole bars.
+// The committed clips: effects short, music loops of whole bars (Ogg Vorbis, whose length
+// comes from the decoder with a device and from the stream's pages without one: the two
+// must agree, or a headless run and a real one would end the music at different times).
 TEST(AudioClipsTest, GameClipsLoadWithTheirLengths) {
-    Audio::Shutdown();
-    Audio::SetDataRoot(GAME_DATA_ROOT);
     struct Want {
         const char* clip;
         double min, max;
     };
+    const double loop = 353280.0 / 22050;  // 16 s rounded up to whole 1024-sample blocks
     const Want clips[] = {
         {"sounds/se0.wav", 0.4, 0.8}, {"sounds/se1.wav", 0.03, 0.1}, {"sounds/se2.wav", 0.5, 0.9},
         {"sounds/se3.wav", 0.15, 0.35}, {"sounds/se4.wav", 1.0, 1.4}, {"sounds/se5.wav", 1.2, 1.8},
-        {"sounds/bgm0.wav", 16.0, 16.0}, {"sounds/bgm1.wav", 16.0, 16.0}, {"sounds/bgm2.wav", 16.0, 16.0},
+        {"sounds/bgm0.ogg", loop, loop}, {"sounds/bgm1.ogg", loop, loop}, {"sounds/bgm2.ogg", loop, loop},
     };
-    for (const Want& w : clips) {
-        SCOPED_TRACE(w.clip);
-        std::string error;
-        ASSERT_TRUE(Audio::Load(Clip{w.clip}, error)) << error;
-        double length = Audio::ClipLength(Clip{w.clip});
-        EXPECT_GE(length, w.min - 1e-3);
-        EXPECT_LE(length, w.max + 1e-3);
+    for (bool device : {false, true}) {
+        Audio::Shutdown();
+        if (device) {
+            ASSERT_TRUE(Audio::Init()) << "the dummy driver should open";
+        }
+        Audio::SetDataRoot(GAME_DATA_ROOT);
+        for (const Want& w : clips) {
+            SCOPED_TRACE(std::string(w.clip) + (device ? " (device open)" : " (no device)"));
+            std::string error;
+            ASSERT_TRUE(Audio::Load(Clip{w.clip}, error)) << error;
+            double length = Audio::ClipLength(Clip{w.clip});
+            EXPECT_GE(length, w.min - 1e-3);
+            EXPECT_LE(length, w.max + 1e-3);
+        }
+        Audio::SetDataRoot("");
     }
-    Audio::SetDataRoot("");
+    Audio::Shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, AudioTest, ::testing::Values(true, false),
