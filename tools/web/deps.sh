@@ -179,12 +179,12 @@ if ! stamp SDL2_image; then
   done_ SDL2_image
 fi
 
-# --- SDL2_mixer: WAV only, which is all the game plays --------------------------------------
+# --- SDL2_mixer: WAV effects, Ogg Vorbis music through the decoder bundled in its source ----
 if ! stamp SDL2_mixer; then
   src="$(fetch libsdl2-mixer)"
-  objlib SDL2_mixer "$src"/src/*.c "$src"/src/codecs/music_wav.c "$src"/src/codecs/load_aiff.c \
-    "$src"/src/codecs/load_voc.c "$src"/src/codecs/mp3utils.c -- $CFLAGS_WEB $SDL_INC -I"$src/include" \
-    -I"$src/src" -I"$src/src/codecs" -DMUSIC_WAV
+  objlib SDL2_mixer "$src"/src/*.c "$src"/src/codecs/music_wav.c "$src"/src/codecs/music_ogg_stb.c \
+    "$src"/src/codecs/load_aiff.c "$src"/src/codecs/load_voc.c "$src"/src/codecs/mp3utils.c -- $CFLAGS_WEB \
+    $SDL_INC -I"$src/include" -I"$src/src" -I"$src/src/codecs" -DMUSIC_WAV -DMUSIC_OGG -DOGG_USE_STB
   cp "$src/include/SDL_mixer.h" "$PREFIX/include/SDL2/"
   done_ SDL2_mixer
 fi
