@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     }
     if (checkData) return app::CheckData(options.dataRoot);
 
+    options.drawOnDemand = options.headless && !script.empty();
     std::string error;
     app::Services::Configure(lang);
     engine::Engine& engine = engine::Engine::Get();

@@ -66,6 +66,10 @@ bool Engine::Boot(const EngineOptions& options, std::string& error) {
     if (!renderer_.Init(options.headless, options.windowWidth, options.windowHeight, options.vsync, error))
         return false;
     renderer_.SetFontPath(FindFont(Resources::DataRoot()));
+    // A read of a frame that was not drawn draws it first, from the tree as it stands.
+    renderer_.SetBeforeRead([this] {
+        if (canvasStale_) Draw();
+    });
     World::Get().SetScreenLoader([](const std::string& name, std::string& err) { return Resources::BuildScreen(name, err); });
     booted_ = true;
     lastTicks_ = SDL_GetTicks64();
@@ -203,6 +207,22 @@ void Engine::Pace() {
     if (now - lastTicks_ < frameMs) SDL_Delay(static_cast<uint32_t>(frameMs - (now - lastTicks_)));
 }
 
+void Engine::Draw() {
+    World& world = World::Get();
+    renderer_.BeginFrame();
+    for (const Obj& o : world.AllObjects()) {
+        if (!o.ActiveInHierarchy()) continue;
+        Rect r = o.WorldRect();
+        for (auto& c : o.Get()->components) c->Draw(renderer_, r);
+    }
+    world.RunDrawHooks();
+    for (auto& s : services_)
+        if (s.overlay) s.overlay(renderer_);
+    renderer_.EndFrame();
+    ++framesDrawn_;
+    canvasStale_ = false;
+}
+
 void Engine::Frame() {
     World& world = World::Get();
     Pace();
@@ -222,17 +242,13 @@ void Engine::Frame() {
         if (s.tick) s.tick();
     world.EndOfFrame();
 
-    renderer_.BeginFrame();
-    for (const Obj& o : world.AllObjects()) {
-        if (!o.ActiveInHierarchy()) continue;
-        Rect r = o.WorldRect();
-        for (auto& c : o.Get()->components) c->Draw(renderer_, r);
+    if (options_.drawOnDemand) {
+        // Draw hooks keep their effects on the scripts; nothing is drawn until it is read.
+        world.RunDrawHooks();
+        canvasStale_ = true;
+    } else {
+        Draw();
     }
-    world.RunDrawHooks();
-    for (auto& s : services_)
-        if (s.overlay) s.overlay(renderer_);
-    renderer_.EndFrame();
-    ++framesDrawn_;
 
     world.ResumeRoutines(WaitKind::EndOfFrame);
     world.EndOfFrame();

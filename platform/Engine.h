@@ -17,6 +17,9 @@ struct EngineOptions {
     int windowHeight = 960;
     int targetFrameRate = 60;
     bool vsync = true;
+    // Headless play scripts: frames are drawn only when their pixels are read (a screenshot,
+    // a photograph), which makes long scripts several times faster. Hooks run as ever.
+    bool drawOnDemand = false;
 };
 
 // The main loop, one frame per call (the browser calls it; the desktop loops over it).
@@ -66,6 +69,7 @@ public:
 
 private:
     void PollEvents();
+    void Draw();
     void Pace();
 
     EngineOptions options_;
@@ -76,6 +80,7 @@ private:
     bool quitRequested_ = false;
     bool paused_ = false;
     long framesDrawn_ = 0;
+    bool canvasStale_ = false;
     uint64_t lastTicks_ = 0;
 };
 

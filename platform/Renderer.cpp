@@ -143,6 +143,7 @@ Vec2 Renderer::WindowToCanvas(float x, float y) const {
 
 bool Renderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!renderer_) return false;
+    if (beforeRead_) beforeRead_();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, canvas_);
     width = kCanvasWidth;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ public:
     // Window pixels to canvas coordinates (the letterbox is taken off).
     Vec2 WindowToCanvas(float x, float y) const;
 
+    // Called before a read, so a frame that was not drawn yet can be.
+    void SetBeforeRead(std::function<void()> beforeRead) { beforeRead_ = std::move(beforeRead); }
     // The last drawn frame, RGBA bytes, rows top to bottom.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
     bool SaveScreenshot(const std::string& path);
@@ -82,6 +85,7 @@ private:
     };
     std::vector<PictureTexture> pictures_;
     long frame_ = 0;
+    std::function<void()> beforeRead_;
 };
 
 }  // namespace engine
