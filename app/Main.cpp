@@ -28,7 +28,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: game [--headless] [--script FILE] [--screenshot-on-fail PNG] [--data-dir DIR]\n"
-                 "            [--data-root DIR] [--screen NAME] [--lang ja|en] [--window WxH] [--check-data]\n");
+                 "            [--data-root DIR] [--screen NAME] [--lang ja|en] [--window WxH] [--check-data] [--draw-always]\n");
 }
 }  // namespace
 
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     engine::EngineOptions options;
     std::string script, failShot, lang;
     bool checkData = false;
+    bool drawAlways = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         else if (a == "--screen") value(options.firstScreen);
         else if (a == "--lang") value(lang);
         else if (a == "--check-data") checkData = true;
+        else if (a == "--draw-always") drawAlways = true;
         else if (a == "--window") {
             std::string size;
             value(size);
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
     }
     if (checkData) return app::CheckData(options.dataRoot);
 
-    options.drawOnDemand = options.headless && !script.empty();
+    options.drawOnDemand = options.headless && !script.empty() && !drawAlways;
     std::string error;
     app::Services::Configure(lang);
     engine::Engine& engine = engine::Engine::Get();

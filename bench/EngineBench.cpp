@@ -190,10 +190,10 @@ int main(int argc, char** argv) {
         Write(benchScript, "launch Bench\n");
         Write(gameScript, "launch\n");
         ReportSpawns("game --headless, bench screen, 1 frame", binary,
-                     {"--headless", "--data-root", root.string(), "--data-dir", (root / "dd1").string(), "--script",
-                      benchScript.string()});
+                     {"--headless", "--draw-always", "--data-root", root.string(), "--data-dir", (root / "dd1").string(),
+                      "--script", benchScript.string()});
         ReportSpawns("game --headless, its first screen, 1 frame", binary,
-                     {"--headless", "--data-dir", (root / "dd2").string(), "--script", gameScript.string()});
+                     {"--headless", "--draw-always", "--data-dir", (root / "dd2").string(), "--script", gameScript.string()});
         ReportSpawns("game --help (process start and exit only)", binary, {"--help"});
     }
     std::error_code ec;
