@@ -90,7 +90,7 @@ void Runner::RunFrames(int count) {
     for (int i = 0; i < count; ++i) Engine::Get().Frame();
 }
 
-static bool ParseInt(const std::string& s, int& out) {
+bool ParseInt(const std::string& s, int& out) {
     try {
         size_t used = 0;
         out = std::stoi(s, &used);

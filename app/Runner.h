@@ -29,6 +29,9 @@ private:
     bool launched_ = false;
 };
 
+// A whole decimal int, nothing before or after it.
+bool ParseInt(const std::string& text, int& out);
+
 // Splits a line into words; "quoted text" is one word (with \" and \\ escapes).
 bool SplitWords(const std::string& line, std::vector<std::string>& out, std::string& error);
 

@@ -1,5 +1,7 @@
 #include "app/RunnerHooks.h"
 
+#include "app/Runner.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,16 +19,6 @@ namespace app {
 namespace RunnerHooks {
 
 size_t AudioRecordSize() { return engine::Audio::Record().size(); }
-
-static bool ParseNumber(const std::string& s, int& out) {
-    try {
-        size_t used = 0;
-        out = std::stoi(s, &used);
-        return used == s.size();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 bool ExpectAudio(const std::vector<std::string>& args, size_t mark, std::string& reason) {
     engine::GameProbe* probe = engine::GameProbe::Get();
@@ -52,7 +44,7 @@ bool ExpectAudio(const std::vector<std::string>& args, size_t mark, std::string&
     if (what == "sfx") {
         int n;
         std::string clip;
-        if (!ParseNumber(args[2], n) || !probe->EffectClip(n, clip)) {
+        if (!ParseInt(args[2], n) || !probe->EffectClip(n, clip)) {
             reason = "no sound effect " + args[2];
             return false;
         }
@@ -75,7 +67,7 @@ bool ExpectAudio(const std::vector<std::string>& args, size_t mark, std::string&
     }
     int n;
     std::string clip;
-    if (!ParseNumber(args[2], n) || !probe->MusicClip(n, clip)) {
+    if (!ParseInt(args[2], n) || !probe->MusicClip(n, clip)) {
         reason = "no music " + args[2];
         return false;
     }
@@ -107,7 +99,7 @@ bool ExpectStore(const std::string& key, const std::string& value, std::string& 
     }
     int expected;
     int stored = fresh.GetInt(key, 0);
-    if (ParseNumber(value, expected) && stored == expected) return true;
+    if (ParseInt(value, expected) && stored == expected) return true;
     reason = "stored " + std::to_string(stored);
     return false;
 }

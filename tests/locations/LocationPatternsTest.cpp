@@ -75,11 +75,7 @@ protected:
         ASSERT_TRUE(h.Launch("GameScene")) << h.Error();
         h.Frames(1);
     }
-    PatternProbe* Enter() {
-        Move::Find()->OnMove("pattern_probe");
-        h.Frames(1);
-        return engine::World::Get().FindComponent<PatternProbe>();
-    }
+    PatternProbe* Enter() { return h.Enter<PatternProbe>("pattern_probe"); }
     static std::string Label(PatternProbe* p, int i) { return p->labels[i].GetComponent<engine::Text>()->Shown(); }
 
     GameHarness h;

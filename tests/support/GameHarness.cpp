@@ -16,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "shell/AudioManager.h"
+#include "stage/Move.h"
 #include "stage/TravelMap.h"
 
 namespace fs = std::filesystem;
@@ -168,6 +169,11 @@ void GameHarness::QuickFrames(int count) {
         world.ResumeRoutines(engine::WaitKind::EndOfFrame);
         world.EndOfFrame();
     }
+}
+
+void GameHarness::EnterLocation(const std::string& location) {
+    if (Move* move = Move::Find()) move->OnMove(location);
+    Frames(1);
 }
 
 bool GameHarness::Relaunch(const std::string& screen) {

@@ -5,6 +5,7 @@
 
 #include "app/Runner.h"
 #include "platform/PreferenceStore.h"
+#include "platform/World.h"
 
 // The real game, headless, for tests of the game's scripts. The engine boots once per test
 // program over a data root that mirrors data/ and adds small stand-ins for location
@@ -29,6 +30,15 @@ public:
     bool Launch(const std::string& screen) { return Run("launch " + screen); }
     bool Tap(const std::string& binding) { return Run("tap " + binding); }
     void Frames(int count);
+
+    // Shows a location under the stage, as a travel button would, and returns its script
+    // once it has started.
+    template <class T>
+    T* Enter(const std::string& location) {
+        EnterLocation(location);
+        return engine::World::Get().FindComponent<T>();
+    }
+    void EnterLocation(const std::string& location);
     // Frames in the engine's order without drawing the tree (draw hooks still run): for
     // waits of seconds, where software drawing of the full canvas would dominate.
     void QuickFrames(int count);

@@ -31,10 +31,9 @@ public:
         ASSERT_TRUE(h.Launch("GameScene")) << h.Error();
         h.Frames(1);
     }
-    template <class T> T* Enter(const std::string& location) {
-        Move::Find()->OnMove(location);
-        h.Frames(1);
-        return engine::World::Get().FindComponent<T>();
+    template <class T>
+    T* Enter(const std::string& location) {
+        return h.Enter<T>(location);
     }
     static void Hold(int n) {
         G().status[n] = "got";

@@ -25,10 +25,8 @@ protected:
         h.Frames(1);
     }
     template <class T>
-    T* Enter(const char* location) {
-        Move::Find()->OnMove(location);
-        h.Frames(1);
-        return engine::World::Get().FindComponent<T>();
+    T* Enter(const std::string& location) {
+        return h.Enter<T>(location);
     }
     static Global& G() { return *Global::instance; }
     static std::string Display(Scene4_room1Manager* m) { return m->numText.GetComponent<engine::Text>()->Shown(); }

@@ -25,10 +25,8 @@ protected:
         h.Frames(1);
     }
     template <class T>
-    T* Enter(const char* location) {
-        Move::Find()->OnMove(location);
-        h.Frames(1);
-        return engine::World::Get().FindComponent<T>();
+    T* Enter(const std::string& location) {
+        return h.Enter<T>(location);
     }
     static void Status(int n, const char* s) { Global::instance->status[n] = s; }
     static void Select(int n) { Item::Find()->selected = n; }
