@@ -19,31 +19,11 @@
 #include "stage/Move.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/LocationTest.h"
 
 namespace {
 
-Global& G() { return *Global::instance; }
-
-class Area1_2 : public ::testing::Test {
-public:
-    void Start() {
-        h.Reset();
-        ASSERT_TRUE(h.Launch("GameScene")) << h.Error();
-        h.Frames(1);
-    }
-    template <class T>
-    T* Enter(const std::string& location) {
-        return h.Enter<T>(location);
-    }
-    static void Hold(int n) {
-        G().status[n] = "got";
-        Item::Find()->selected = n;
-    }
-    static bool Gone(const std::string& name) { return !engine::World::Get().Find(name).Valid(); }
-    static bool Shown(const std::string& name) { return engine::World::Get().Find(name).ActiveSelf(); }
-
-    GameHarness h;
-};
+using Area1_2 = LocationTest;
 
 TEST_F(Area1_2, ReenteringRestoresEachLocationFromTheState) {
     struct Case {

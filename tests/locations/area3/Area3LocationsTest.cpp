@@ -14,31 +14,11 @@
 #include "stage/Move.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/LocationTest.h"
 
 namespace {
 
-Global& G() { return *Global::instance; }
-
-class Area3 : public ::testing::Test {
-public:
-    void Start() {
-        h.Reset();
-        ASSERT_TRUE(h.Launch("GameScene")) << h.Error();
-        h.Frames(1);
-    }
-    template <class T>
-    T* Enter(const std::string& location) {
-        return h.Enter<T>(location);
-    }
-    static void Hold(int n) {
-        G().status[n] = "got";
-        Item::Find()->selected = n;
-    }
-    static bool Gone(const std::string& name) { return !engine::World::Get().Find(name).Valid(); }
-    static bool Shown(const std::string& name) { return engine::World::Get().Find(name).ActiveSelf(); }
-
-    GameHarness h;
-};
+using Area3 = LocationTest;
 
 // Each lock: the answer with its last element changed stays shut, silently or with a click;
 // the right last element then opens it.

@@ -1,0 +1,35 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "inventory/Item.h"
+#include "platform/World.h"
+#include "state/Global.h"
+#include "tests/support/GameHarness.h"
+
+// A case of a location script: the game screen up, locations entered directly, items held
+// without a tap, and the tree looked at by name.
+class LocationTest : public ::testing::Test {
+public:
+    // A fresh install with the game screen shown, for each row of a case table.
+    void Start() {
+        h.Reset();
+        ASSERT_TRUE(h.Launch("GameScene")) << h.Error();
+        h.Frames(1);
+    }
+    template <class T>
+    T* Enter(const std::string& location) {
+        return h.Enter<T>(location);
+    }
+    static Global& G() { return *Global::instance; }
+    // The item counts as got and is selected in the bar.
+    static void Hold(int n) {
+        G().status[n] = "got";
+        Item::Find()->selected = n;
+    }
+    static bool Gone(const std::string& name) { return !engine::World::Get().Find(name).Valid(); }
+    static bool Shown(const std::string& name) { return engine::World::Get().Find(name).ActiveSelf(); }
+
+    GameHarness h;
+};
