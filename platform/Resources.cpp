@@ -11,6 +11,7 @@
 #include "platform/Component.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
+#include "platform/World.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -353,14 +354,7 @@ public:
     }
 
     bool FindAddress(const std::string& path, Address& out) {
-        std::vector<std::string> parts;
-        size_t start = 0;
-        while (true) {
-            size_t slash = path.find('/', start);
-            parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
+        std::vector<std::string> parts = World::SplitPath(path);
         // Tree order, first match, as the world's find does.
         std::vector<std::pair<const ObjectSpec*, Address>> order;
         for (size_t r = 0; r < spec_.roots.size(); ++r) Collect(spec_.roots[r], {static_cast<int>(r)}, order);

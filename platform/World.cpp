@@ -196,7 +196,7 @@ Rect World::WorldRect(Obj object) const {
 
 // ---------------------------------------------------------------- finding
 
-static std::vector<std::string> SplitPath(const std::string& path) {
+std::vector<std::string> World::SplitPath(const std::string& path) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {

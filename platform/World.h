@@ -45,6 +45,8 @@ public:
     // The first object of that name in tree order, the current screen before kept objects;
     // "a/b" names b under some a. Objects waiting to be destroyed are not found.
     Obj Find(const std::string& nameOrPath) const;
+    // "a/b/c" into its names; the loader resolves references with the same rule.
+    static std::vector<std::string> SplitPath(const std::string& path);
     std::vector<Obj> FindShownWithTag(const std::string& tag) const;
     // Roots in draw order: the screen's, then the kept ones.
     std::vector<Obj> Roots() const;

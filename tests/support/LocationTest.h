@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "inventory/Item.h"
 #include "platform/World.h"
@@ -30,6 +31,18 @@ public:
     }
     static bool Gone(const std::string& name) { return !engine::World::Get().Find(name).Valid(); }
     static bool Shown(const std::string& name) { return engine::World::Get().Find(name).ActiveSelf(); }
+
+    // Enters the location and checks what its start hook restored.
+    void ExpectVisit(const std::string& location, const std::vector<std::string>& shown,
+                     const std::vector<std::string>& hidden, const std::vector<std::string>& gone) {
+        h.EnterLocation(location);
+        for (const auto& n : shown) EXPECT_TRUE(Shown(n)) << n;
+        for (const auto& n : hidden) {
+            EXPECT_FALSE(Gone(n)) << n;
+            EXPECT_FALSE(Shown(n)) << n;
+        }
+        for (const auto& n : gone) EXPECT_TRUE(Gone(n)) << n;
+    }
 
     GameHarness h;
 };

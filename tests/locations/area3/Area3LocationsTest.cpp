@@ -223,14 +223,7 @@ TEST_F(Area3, ReenteringRestoresEachLocationFromTheState) {
         SCOPED_TRACE(c.what);
         Start();
         c.state();
-        Move::Find()->OnMove(c.location);
-        h.Frames(1);
-        for (const auto& n : c.shown) EXPECT_TRUE(Shown(n)) << n;
-        for (const auto& n : c.hidden) {
-            EXPECT_FALSE(Gone(n)) << n;
-            EXPECT_FALSE(Shown(n)) << n;
-        }
-        for (const auto& n : c.gone) EXPECT_TRUE(Gone(n)) << n;
+        ExpectVisit(c.location, c.shown, c.hidden, c.gone);
     }
 }
 

@@ -15,23 +15,14 @@
 #include "stage/Move.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/LocationTest.h"
 
 namespace {
 
-class Area4 : public ::testing::Test {
+class Area4 : public LocationTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(h.Launch("GameScene")) << h.Error();
-        h.Frames(1);
-    }
-    template <class T>
-    T* Enter(const std::string& location) {
-        return h.Enter<T>(location);
-    }
-    static Global& G() { return *Global::instance; }
+    void SetUp() override { Start(); }
     static std::string Display(Scene4_room1Manager* m) { return m->numText.GetComponent<engine::Text>()->Shown(); }
-
-    GameHarness h;
 };
 
 TEST_F(Area4, KeypadComparesTheWholeDisplay) {

@@ -15,24 +15,16 @@
 #include "stage/Move.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/LocationTest.h"
 
 namespace {
 
-class Mansion : public ::testing::Test {
+class Mansion : public LocationTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(h.Launch("GameScene")) << h.Error();
-        h.Frames(1);
-    }
-    template <class T>
-    T* Enter(const std::string& location) {
-        return h.Enter<T>(location);
-    }
+    void SetUp() override { Start(); }
     static void Status(int n, const char* s) { Global::instance->status[n] = s; }
     static void Select(int n) { Item::Find()->selected = n; }
     static std::string Label(engine::Obj o) { return o.GetComponent<engine::Text>()->Shown(); }
-
-    GameHarness h;
 };
 
 TEST(LetterWheel, StepsWrapAtBothEndsAndUnknownTextsCountAsBeforeTheFirstLetter) {
