@@ -40,7 +40,8 @@ public:
     Obj Child(const std::string& nameOrPath) const;
     // The first object of that name anywhere below this one, in tree order.
     Obj FindInChildren(const std::string& name) const;
-    void SetParent(Obj parent) const;
+    // False (and an error logged) for a parent that is this object or lies below it.
+    bool SetParent(Obj parent) const;
     // Later siblings are drawn above earlier ones.
     void MoveToFront() const;
 

@@ -15,18 +15,6 @@ World& World::Get() {
     return world;
 }
 
-namespace {
-// The routine being resumed. Dropped from inside itself (its owner stops its routines, or
-// goes), it runs on to its next wait and is freed then, not under its own feet.
-Routine::Handle g_running;
-bool g_runningDropped = false;
-
-void DestroyRoutine(Routine::Handle h) {
-    if (h && h == g_running) g_runningDropped = true;
-    else if (h) h.destroy();
-}
-}  // namespace
-
 // ---------------------------------------------------------------- objects
 
 Obj World::Alloc() {
@@ -130,11 +118,24 @@ void World::SetActive(Obj object, bool active) {
     if (active && ActiveInHierarchy(object)) Awaken(object);
 }
 
-void World::SetParent(Obj object, Obj parent) {
+namespace {
+std::string PathOf(const SceneObject* o) {
+    std::string path = o->name;
+    for (const SceneObject* p = o->parent.Get(); p; p = p->parent.Get()) path = p->name + "/" + path;
+    return path;
+}
+}  // namespace
+
+bool World::SetParent(Obj object, Obj parent) {
     SceneObject* o = object.Get();
-    if (!o || o->pendingDestroy) return;
+    if (!o || o->pendingDestroy) return false;
     for (SceneObject* p = parent.Get(); p; p = p->parent.Get())
-        if (p == o) return;  // no cycles
+        if (p == o) {
+            // A cycle would cut the subtree off every root: it would neither draw nor go.
+            Log::Error("SetParent refused: \"" + PathOf(parent.Get()) + "\" is \"" + PathOf(o) +
+                       "\" or lies under it, so it cannot become its parent");
+            return false;
+        }
     if (SceneObject* old = o->parent.Get()) {
         old->children.erase(std::remove(old->children.begin(), old->children.end(), object), old->children.end());
     } else {
@@ -152,6 +153,7 @@ void World::SetParent(Obj object, Obj parent) {
     CollectTree(object, tree);
     bool kept = p ? p->kept : o->kept;
     for (const Obj& t : tree) t.Get()->kept = kept;
+    return true;
 }
 
 void World::Keep(Obj object) {
@@ -420,8 +422,7 @@ void World::Reset() {
     FlushDestroyed();
     screenRoots_.clear();
     keptRoots_.clear();
-    for (auto& r : routines_) DestroyRoutine(r.handle);
-    routines_.clear();
+    DropAllRoutines();
     componentQueue_.clear();
     invokes_.clear();
     pendingStart_.clear();
@@ -455,278 +456,6 @@ bool World::ApplyScreen(const std::string& name, std::string& error) {
     ClearScreen();
     activeScreen_ = name;
     return screenLoader_(name, error);
-}
-
-// ---------------------------------------------------------------- time, routines, invokes
-
-void World::Advance(float delta) {
-    clock_.delta = delta;
-    clock_.now += delta;
-    ++clock_.frame;
-}
-
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
-    wait = WaitKind::NextFrame;
-    readyFrame = World::Get().Clock().frame + 1;
-    return {};
-}
-std::suspend_always Routine::promise_type::await_transform(EndOfFrame) {
-    wait = WaitKind::EndOfFrame;
-    return {};
-}
-std::suspend_always Routine::promise_type::await_transform(Seconds s) {
-    wait = WaitKind::Seconds;
-    resumeAt = World::Get().Clock().now + s.value;
-    return {};
-}
-
-void World::AddRoutine(Component* owner, Routine::Handle handle) {
-    handle.resume();  // up to its first wait, as a call would
-    if (handle.done()) {
-        handle.destroy();
-        return;
-    }
-    routines_.push_back({owner, handle});
-}
-
-void World::DropRoutines(const Component* owner) {
-    for (auto& r : routines_)
-        if (r.owner == owner && r.handle) {
-            DestroyRoutine(r.handle);
-            r.handle = {};
-        }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
-                    routines_.end());
-}
-
-void World::ResumeRoutines(WaitKind phase) {
-    // Routines started during this pass wait for the next one; one dropped by an earlier
-    // resume is skipped, without skipping the others.
-    std::vector<Routine::Handle> pass;
-    for (const auto& r : routines_) pass.push_back(r.handle);
-    for (Routine::Handle h : pass) {
-        auto it = std::find_if(routines_.begin(), routines_.end(), [h](const RoutineEntry& r) { return r.handle == h; });
-        if (!h || it == routines_.end()) continue;
-        RoutineEntry entry = *it;
-        auto& p = entry.handle.promise();
-        bool ready = false;
-        if (phase == WaitKind::EndOfFrame) {
-            ready = p.wait == WaitKind::EndOfFrame;
-        } else {
-            ready = (p.wait == WaitKind::NextFrame && clock_.frame >= p.readyFrame) ||
-                    (p.wait == WaitKind::Seconds && clock_.now + 1e-9 >= p.resumeAt);
-        }
-        if (!ready) continue;
-        Obj owner = entry.owner->object();
-        if (!owner.Valid() || owner.Get()->pendingDestroy) continue;
-        p.wait = WaitKind::None;
-        g_running = h;
-        g_runningDropped = false;
-        h.resume();
-        g_running = {};
-        if (g_runningDropped) {
-            g_runningDropped = false;
-            h.destroy();  // already out of the list
-        } else if (h.done()) {
-            for (auto& r : routines_)
-                if (r.handle == h) r.handle = {};
-            h.destroy();
-        }
-    }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
-                    routines_.end());
-}
-
-void World::AddInvoke(Component* owner, std::string handler, float delay) {
-    invokes_.push_back({owner, std::move(handler), clock_.now + delay});
-}
-
-void World::DropInvokes(const Component* owner) {
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [owner](const InvokeEntry& e) { return e.owner == owner; }),
-                   invokes_.end());
-}
-
-void World::RunInvokes() {
-    std::vector<InvokeEntry> due;
-    for (const auto& e : invokes_)
-        if (clock_.now + 1e-9 >= e.at) due.push_back(e);
-    for (const auto& e : due) {
-        // Taken off the queue only now: an earlier handler may have cancelled it.
-        auto queued = std::find_if(invokes_.begin(), invokes_.end(), [&e](const InvokeEntry& q) {
-            return q.owner == e.owner && q.handler == e.handler && q.at == e.at;
-        });
-        if (queued == invokes_.end()) continue;
-        invokes_.erase(queued);
-        // An earlier invoke may have destroyed this one's owner.
-        bool alive = false;
-        for (const Obj& o : AllObjects())
-            for (auto& c : o.Get()->components)
-                if (c.get() == e.owner) alive = true;
-        if (!alive) continue;
-        const ClassInfo* cls = e.owner->Class();
-        const HandlerInfo* h = cls ? cls->FindHandler(e.handler) : nullptr;
-        if (!h || h->arg != ArgKind::None) {
-            Log::Error("Invoke: no handler \"" + e.handler + "\" on " + (cls ? cls->name : std::string("component")));
-            continue;
-        }
-        h->call(*e.owner, {});
-    }
-}
-
-// ---------------------------------------------------------------- component
-
-Component::~Component() { World::Get().ForgetComponent(this); }
-
-void Component::RunCreate() { OnCreate(); }
-void Component::RunStart() { OnStart(); }
-
-void Component::Invoke(const std::string& handler, float delaySeconds) {
-    World::Get().AddInvoke(this, handler, delaySeconds);
-}
-void Component::CancelInvokes() { World::Get().DropInvokes(this); }
-void Component::StartRoutine(Routine routine) {
-    Routine::Handle h = routine.Release();
-    if (h) World::Get().AddRoutine(this, h);
-}
-void Component::StopRoutines() { World::Get().DropRoutines(this); }
-
-// ---------------------------------------------------------------- handle
-
-SceneObject* Obj::Get() const { return World::Get().Resolve(index_, generation_); }
-
-const std::string& Obj::Name() const {
-    static const std::string empty;
-    SceneObject* o = Get();
-    return o ? o->name : empty;
-}
-const std::string& Obj::Tag() const {
-    static const std::string empty;
-    SceneObject* o = Get();
-    return o ? o->tag : empty;
-}
-void Obj::SetActive(bool active) const { World::Get().SetActive(*this, active); }
-bool Obj::ActiveSelf() const {
-    SceneObject* o = Get();
-    return o && o->activeSelf;
-}
-bool Obj::ActiveInHierarchy() const { return World::Get().ActiveInHierarchy(*this); }
-void Obj::Destroy() const { World::Get().Destroy(*this); }
-Obj Obj::Parent() const {
-    SceneObject* o = Get();
-    return o ? o->parent : Obj{};
-}
-int Obj::ChildCount() const {
-    SceneObject* o = Get();
-    return o ? static_cast<int>(o->children.size()) : 0;
-}
-Obj Obj::Child(int index) const {
-    SceneObject* o = Get();
-    if (!o || index < 0 || index >= static_cast<int>(o->children.size())) return {};
-    return o->children[index];
-}
-Obj Obj::Child(const std::string& nameOrPath) const {
-    SceneObject* o = Get();
-    if (!o) return {};
-    size_t slash = nameOrPath.find('/');
-    std::string head = nameOrPath.substr(0, slash);
-    for (const Obj& c : o->children) {
-        SceneObject* co = c.Get();
-        if (!co || co->pendingDestroy || co->name != head) continue;
-        if (slash == std::string::npos) return c;
-        Obj deeper = c.Child(nameOrPath.substr(slash + 1));
-        if (deeper.Valid()) return deeper;
-    }
-    return {};
-}
-Obj Obj::FindInChildren(const std::string& name) const {
-    SceneObject* o = Get();
-    if (!o) return {};
-    for (const Obj& c : o->children) {
-        SceneObject* co = c.Get();
-        if (!co || co->pendingDestroy) continue;
-        if (co->name == name) return c;
-        Obj deeper = c.FindInChildren(name);
-        if (deeper.Valid()) return deeper;
-    }
-    return {};
-}
-void Obj::SetParent(Obj parent) const { World::Get().SetParent(*this, parent); }
-void Obj::MoveToFront() const {
-    SceneObject* o = Get();
-    if (!o) return;
-    if (SceneObject* p = o->parent.Get()) {
-        auto& ch = p->children;
-        ch.erase(std::remove(ch.begin(), ch.end(), *this), ch.end());
-        ch.push_back(*this);
-    }
-}
-Rect Obj::LocalRect() const {
-    SceneObject* o = Get();
-    return o ? o->rect : Rect{};
-}
-void Obj::SetLocalRect(const Rect& rect) const {
-    if (SceneObject* o = Get()) o->rect = rect;
-}
-void Obj::SetPosition(float x, float y) const {
-    if (SceneObject* o = Get()) {
-        o->rect.x = x;
-        o->rect.y = y;
-    }
-}
-Rect Obj::WorldRect() const { return World::Get().WorldRect(*this); }
-void Obj::KeepAcrossScreens() const { World::Get().Keep(*this); }
-
-// ---------------------------------------------------------------- registry
-
-// The engine's widgets, registered before any script can look them up.
-void RegisterImageWidget();
-void RegisterRawImageWidget();
-void RegisterTextWidget();
-void RegisterButtonWidget();
-void RegisterSliderWidget();
-void RegisterAnimationWidget();
-
-Registry& Registry::Get() {
-    static Registry registry;
-    static bool widgets = false;
-    if (!widgets) {
-        widgets = true;
-        RegisterImageWidget();
-        RegisterRawImageWidget();
-        RegisterTextWidget();
-        RegisterButtonWidget();
-        RegisterSliderWidget();
-        RegisterAnimationWidget();
-    }
-    return registry;
-}
-
-void Registry::Add(ClassInfo info) {
-    std::string name = info.name;
-    auto owned = std::make_unique<ClassInfo>(std::move(info));
-    if (owned->type) byType_[*owned->type] = owned.get();
-    std::unique_ptr<ClassInfo>& slot = classes_[name];
-    if (slot) {
-        replaced_.push_back(std::move(slot));
-        ++version_;
-    }
-    slot = std::move(owned);
-}
-
-const ClassInfo* Registry::Find(const std::string& name) const {
-    auto it = classes_.find(name);
-    return it == classes_.end() ? nullptr : it->second.get();
-}
-
-const ClassInfo* Registry::FindByType(const std::type_info& type) const {
-    auto it = byType_.find(std::type_index(type));
-    return it == byType_.end() ? nullptr : it->second;
-}
-
-std::vector<std::string> Registry::Names() const {
-    std::vector<std::string> names;
-    for (const auto& [n, _] : classes_) names.push_back(n);
-    return names;
 }
 
 }  // namespace engine

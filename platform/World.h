@@ -38,7 +38,8 @@ public:
     void DestroyComponent(Component* component);
     void SetActive(Obj object, bool active);
     bool ActiveInHierarchy(Obj object) const;
-    void SetParent(Obj object, Obj parent);
+    // Refused, with an error, where the parent is the object itself or lies below it.
+    bool SetParent(Obj object, Obj parent);
     void Keep(Obj object);
     Rect WorldRect(Obj object) const;
 
@@ -122,6 +123,8 @@ private:
     void MarkDestroyed(Obj object);
     void FlushDestroyed();
     void DeleteObject(Obj object);
+    // Every routine goes, a running one once it reaches its next wait.
+    void DropAllRoutines();
     Obj FindPath(const std::vector<Obj>& roots, const std::vector<std::string>& parts) const;
 
     std::vector<Slot> slots_;

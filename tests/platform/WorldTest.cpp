@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
 #include "tests/support/TestProbe.h"
@@ -140,6 +141,26 @@ TEST_F(WorldTest, ResetInvalidatesEveryHandleKeptOrNot) {
     EXPECT_FALSE(k.Valid());
     EXPECT_EQ(World::Get().LiveObjectCount(), 0u);
     EXPECT_EQ(TestProbe::Count("destroyed:k"), 1);
+}
+
+TEST_F(WorldTest, ParentingUnderItselfOrItsOwnSubtreeIsRefusedWithAnError) {
+    Obj a = Live("a");
+    Obj b = Live("b", a);
+    Obj c = Live("c", b);
+    Log::ClearRecent();
+    for (Obj target : {a, b, c}) {
+        EXPECT_FALSE(a.SetParent(target)) << target.Name();
+        EXPECT_FALSE(a.Parent().Valid());
+    }
+    EXPECT_TRUE(Log::Contains("SetParent refused: \"a/b/c\" is \"a\" or lies under it"));
+    // The tree is as it was: still drawn, found and destroyed whole.
+    EXPECT_EQ(World::Get().Roots(), std::vector<Obj>{a});
+    EXPECT_EQ(World::Get().Find("a/b/c"), c);
+    EXPECT_TRUE(c.SetParent(a));
+    EXPECT_EQ(a.ChildCount(), 2);
+    a.Destroy();
+    TestWorld::Frame();
+    EXPECT_EQ(World::Get().LiveObjectCount(), 0u);
 }
 
 // ---------------------------------------------------------------- finding

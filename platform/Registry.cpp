@@ -1,0 +1,56 @@
+#include "platform/Registry.h"
+
+namespace engine {
+
+// The engine's widgets, registered before any script can look them up.
+void RegisterImageWidget();
+void RegisterRawImageWidget();
+void RegisterTextWidget();
+void RegisterButtonWidget();
+void RegisterSliderWidget();
+void RegisterAnimationWidget();
+
+Registry& Registry::Get() {
+    static Registry registry;
+    static bool widgets = false;
+    if (!widgets) {
+        widgets = true;
+        RegisterImageWidget();
+        RegisterRawImageWidget();
+        RegisterTextWidget();
+        RegisterButtonWidget();
+        RegisterSliderWidget();
+        RegisterAnimationWidget();
+    }
+    return registry;
+}
+
+void Registry::Add(ClassInfo info) {
+    std::string name = info.name;
+    auto owned = std::make_unique<ClassInfo>(std::move(info));
+    if (owned->type) byType_[*owned->type] = owned.get();
+    std::unique_ptr<ClassInfo>& slot = classes_[name];
+    if (slot) {
+        replaced_.push_back(std::move(slot));
+        ++version_;
+    }
+    slot = std::move(owned);
+}
+
+const ClassInfo* Registry::Find(const std::string& name) const {
+    auto it = classes_.find(name);
+    return it == classes_.end() ? nullptr : it->second.get();
+}
+
+const ClassInfo* Registry::FindByType(const std::type_info& type) const {
+    auto it = byType_.find(std::type_index(type));
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> Registry::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [n, _] : classes_) names.push_back(n);
+    return names;
+}
+
+}  // namespace engine
