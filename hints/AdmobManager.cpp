@@ -63,6 +63,9 @@ void AdmobManager::RequestBanner() {
 }
 
 void AdmobManager::CreateAndLoadRewardedAd() {
+    // A video on screen keeps its ad: replaced, it would be dropped with its reward and close,
+    // and its close loads the next one anyway.
+    if (rewardedAd && rewardedAd->GetState() == engine::RewardedAd::State::Showing) return;
     rewardedAd = std::make_unique<engine::RewardedAd>(engine::AdService::RewardedUnitId());
     rewardedAd->OnAdLoaded = [this] { HandleRewardedAdLoaded(); };
     rewardedAd->OnAdFailedToLoad = [this](const engine::AdError&) { HandleRewardedAdFailedToLoad(); };
@@ -142,6 +145,8 @@ engine::Routine AdmobManager::ReloadBanner() {
 engine::Routine AdmobManager::ReloadReward() {
     for (int trycount = 0;; ++trycount) {
         co_await engine::Seconds{1};
+        // A press or a close has loaded a fresh ad meanwhile: the failed one is gone already.
+        if (rewardedAd && rewardedAd->GetState() != engine::RewardedAd::State::FailedToLoad) co_return;
         if (NetworkReachable()) {
             CreateAndLoadRewardedAd();
             co_return;
