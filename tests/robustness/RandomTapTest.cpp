@@ -38,7 +38,7 @@ const std::set<std::string> kScreens = {"Splash", "TitleScene", "GameScene", "Hi
 // A sanitizer report ends the process before any assertion can print: the replay trail is
 // printed from the death callback instead.
 std::string g_trail;
-void PrintTrail() { std::fprintf(stderr, "\n%s\n", g_trail.c_str()); }
+[[maybe_unused]] void PrintTrail() { std::fprintf(stderr, "\n%s\n", g_trail.c_str()); }
 
 struct Snapshot {
     std::string presentScene;
