@@ -1,8 +1,13 @@
 // What one game save costs: a flush of the 78 game keys with the four album pictures in
-// the store, against writing the whole store to one file the naive way.
+// the store, against writing the whole store to one file the naive way. Each side is timed
+// in two durability classes, so a ratio compares like with like: neither side syncing (a
+// killed process loses nothing on either; a power cut may lose the last saves), and both
+// syncing every save.
 //
 //   StoreBench [dir]    (default: a new directory under $TMPDIR or /tmp, removed after)
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,30 +83,55 @@ struct NaiveStore {
     std::map<std::string, Value> values;
     std::string path;
 
-    static void Append(std::string& out, const std::string& bytes) {
-        unsigned len = static_cast<unsigned>(bytes.size());
-        out.append(reinterpret_cast<const char*>(&len), sizeof len);
-        out += bytes;
-    }
+    // Written straight from the values with writev: only the small headers are built, so the
+    // naive side pays for the bytes it must write and not for copying the pictures first.
     size_t Save(bool sync) const {
-        std::string out;
+        std::vector<std::string> heads;
+        std::vector<std::string> ints;
+        heads.reserve(values.size());
+        ints.reserve(values.size());
+        std::vector<iovec> parts;
+        size_t total = 0;
         for (const auto& [key, v] : values) {
-            Append(out, key);
-            out += v.isString ? 's' : 'i';
-            Append(out, v.isString ? v.s : std::to_string(v.i));
+            const std::string* body = &v.s;
+            if (!v.isString) {
+                ints.push_back(std::to_string(v.i));
+                body = &ints.back();
+            }
+            std::string head;
+            auto len = [&head](const std::string& bytes) {
+                unsigned n = static_cast<unsigned>(bytes.size());
+                head.append(reinterpret_cast<const char*>(&n), sizeof n);
+            };
+            len(key);
+            head += key;
+            head += v.isString ? 's' : 'i';
+            len(*body);
+            heads.push_back(std::move(head));
+            parts.push_back({heads.back().data(), heads.back().size()});
+            parts.push_back({const_cast<char*>(body->data()), body->size()});
+            total += heads.back().size() + body->size();
         }
         std::string tmp = path + ".tmp";
         int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) std::exit(1);
-        for (size_t done = 0; done < out.size();) {
-            ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+        size_t at = 0;
+        while (at < parts.size()) {
+            int count = static_cast<int>(std::min<size_t>(parts.size() - at, IOV_MAX));
+            ssize_t n = ::writev(fd, parts.data() + at, count);
             if (n <= 0) std::exit(1);
-            done += static_cast<size_t>(n);
+            // Step over what was written; a short write resumes inside a part.
+            size_t left = static_cast<size_t>(n);
+            while (left > 0 && left >= parts[at].iov_len) left -= parts[at++].iov_len;
+            if (left > 0) {
+                parts[at].iov_base = static_cast<char*>(parts[at].iov_base) + left;
+                parts[at].iov_len -= left;
+            }
         }
         if (sync) ::fsync(fd);
         ::close(fd);
         std::rename(tmp.c_str(), path.c_str());
-        return out.size();
+        return total;
     }
 };
 
@@ -140,16 +170,20 @@ int main(int argc, char** argv) {
     setAll(storeSetString, storeSetInt, -1);
     if (!store.Flush()) return 1;
 
-    std::vector<double> flushMs, saveMs;
-    for (int run = 0; run < kWarmup + kRuns; ++run) {
-        auto t0 = Clock::now();
-        setAll(storeSetString, storeSetInt, run);
-        auto t1 = Clock::now();
-        if (!store.Flush()) return 1;
-        auto t2 = Clock::now();
-        if (run < kWarmup) continue;
-        flushMs.push_back(Ms(t1, t2));
-        saveMs.push_back(Ms(t0, t2));
+    std::vector<double> flushMs, saveMs, flushSyncMs;
+    for (int pass = 0; pass < 2; ++pass) {
+        bool sync = pass == 1;
+        if (sync && !store.SyncEveryCommit()) return 1;
+        for (int run = 0; run < kWarmup + kRuns; ++run) {
+            auto t0 = Clock::now();
+            setAll(storeSetString, storeSetInt, run + pass * (kWarmup + kRuns));
+            auto t1 = Clock::now();
+            if (!store.Flush()) return 1;
+            auto t2 = Clock::now();
+            if (run < kWarmup) continue;
+            (sync ? flushSyncMs : flushMs).push_back(Ms(t1, t2));
+            if (!sync) saveMs.push_back(Ms(t0, t2));
+        }
     }
     store.Close();
 
@@ -171,18 +205,24 @@ int main(int argc, char** argv) {
         }
     }
 
-    Stats flush = Summarise(flushMs), save = Summarise(saveMs);
+    Stats flush = Summarise(flushMs), save = Summarise(saveMs), flushSync = Summarise(flushSyncMs);
     Stats nv = Summarise(naiveMs), nvNoSync = Summarise(naiveNoSyncMs);
     std::printf("store bench: %zu keys per save, all changed; 4 album strings of %zu KB unchanged; %d runs; in %s\n",
                 keys.size(), kAlbumBytes / 1024, kRuns, dir.c_str());
-    std::printf("%-46s %10s %10s %10s\n", "", "median ms", "p99 ms", "max ms");
-    auto row = [](const char* what, Stats s) { std::printf("%-46s %10.3f %10.3f %10.3f\n", what, s.median, s.p99, s.max); };
-    row("store: Flush (WAL, synchronous=NORMAL)", flush);
-    row("store: the sets + Flush", save);
-    row("naive: serialise + write + fsync + rename", nv);
-    row("naive without fsync (for scale)", nvNoSync);
+    std::printf("%-50s %10s %10s %10s\n", "", "median ms", "p99 ms", "max ms");
+    auto row = [](const char* what, Stats s) { std::printf("%-50s %10.3f %10.3f %10.3f\n", what, s.median, s.p99, s.max); };
+    std::printf("no sync per save (a killed process loses nothing):\n");
+    row("  store: Flush (WAL, synchronous=NORMAL)", flush);
+    row("  store: the sets + Flush", save);
+    row("  naive: serialise + write + rename", nvNoSync);
+    std::printf("sync every save (a power cut loses nothing):\n");
+    row("  store: Flush (WAL, synchronous=FULL)", flushSync);
+    row("  naive: serialise + write + fsync + rename", nv);
     std::printf("naive file per save: %zu bytes\n", naiveBytes);
-    std::printf("ratio naive / store Flush: median %.1fx, p99 %.1fx\n", nv.median / flush.median, nv.p99 / flush.p99);
+    std::printf("ratio naive / store, no sync:   median %.1fx, p99 %.1fx\n", nvNoSync.median / flush.median,
+                nvNoSync.p99 / flush.p99);
+    std::printf("ratio naive / store, both sync: median %.1fx, p99 %.1fx\n", nv.median / flushSync.median,
+                nv.p99 / flushSync.p99);
 
     if (ownDir) {
         std::error_code ec;

@@ -366,6 +366,11 @@ void PreferenceStore::DeleteAll() {
     clearPending_ = true;
 }
 
+bool PreferenceStore::SyncEveryCommit() {
+    std::string problem;
+    return db_ && Exec(db_, "PRAGMA synchronous=FULL", problem, nullptr);
+}
+
 bool PreferenceStore::Flush() {
     if (!HasUnflushedChanges()) return true;
     if (!db_) {

@@ -65,6 +65,10 @@ public:
     // pending for the next Flush, and returns false.
     bool Flush();
 
+    // Benchmarks only: every commit also syncs the file (synchronous=FULL), the durability
+    // of a store that fsyncs each save, to compare like with like. False if it cannot be set.
+    bool SyncEveryCommit();
+
     bool HasUnflushedChanges() const { return clearPending_ || !dirty_.empty(); }
 
 private:
