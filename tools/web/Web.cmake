@@ -33,6 +33,18 @@ set_target_properties(yaml-cpp PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${GAME_WEB_DEPS}/include"
   INTERFACE_LINK_LIBRARIES "${WEB_LIB}/libyaml-cpp.a")
 
+# Line breaking: built from its Debian source when the archive had it (tools/web/deps.sh);
+# without it the game is told by GAME_HAS_UNIBREAK=0 and must break lines by itself.
+add_library(unibreak INTERFACE)
+if(EXISTS "${WEB_LIB}/libunibreak.a")
+  target_include_directories(unibreak INTERFACE "${GAME_WEB_DEPS}/include")
+  target_link_libraries(unibreak INTERFACE "${WEB_LIB}/libunibreak.a")
+  target_compile_definitions(unibreak INTERFACE GAME_HAS_UNIBREAK=1)
+else()
+  message(WARNING "no ${WEB_LIB}/libunibreak.a: the web build breaks lines without libunibreak")
+  target_compile_definitions(unibreak INTERFACE GAME_HAS_UNIBREAK=0)
+endif()
+
 # Warnings this compiler has and the desktop's has not, or code kept for other systems (a
 # Linux-only helper): shown, not fatal, so the web build does not break on them first.
 add_compile_options(-Wno-error=unused-function -Wno-error=potentially-evaluated-expression)

@@ -8,7 +8,7 @@
 # packages, and emcc is told to take no ports.
 set -euo pipefail
 
-SRC_PKGS=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype sqlite3 yaml-cpp)
+SRC_PKGS=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype sqlite3 yaml-cpp libunibreak)
 TOOL_PKGS=(emscripten chromium tcl dpkg-dev fonttools fonts-vlgothic python3 cmake ninja-build gcc make xz-utils)
 CACHE_ROOT="${ESCAPE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/escape-web-deps}"
 JOBS="${ESCAPE_WEB_JOBS:-$(nproc)}"
@@ -70,20 +70,20 @@ PREFIX="$DIR/prefix"
 mkdir -p "$CACHE_ROOT"
 exec 9>"$CACHE_ROOT/$key.lock"
 flock 9
-if [ -f "$DIR/complete" ]; then
+if [ -f "$DIR/complete" ] && [ -f "$DIR/build/libunibreak.done" ]; then
   say "libraries cached in $DIR"
   echo "$DIR"
   exit 0
 fi
 
-say "building the libraries into $DIR"
+[ -f "$DIR/complete" ] || say "building the libraries into $DIR"
 mkdir -p "$DIR/src" "$DIR/build" "$PREFIX/include" "$PREFIX/lib"
 echo "$dscs" >"$DIR/versions"
 start=$(date +%s)
 
 # No -sUSE_* option and no bare -lSDL2* anywhere, so emcc never reaches for a port.
 export NODE_PATH=/usr/share/nodejs
-CFLAGS_WEB="-Os"
+CFLAGS_WEB="-Os -DNDEBUG"
 
 # --- sources ------------------------------------------------------------------------------
 fetch() {  # package -> prints the unpacked folder
@@ -213,12 +213,31 @@ fi
 # --- yaml-cpp -----------------------------------------------------------------------------
 if ! stamp yaml-cpp; then
   src="$(fetch yaml-cpp)"
-  objlib yaml-cpp "$src"/src/*.cpp -- -O2 -std=c++17 -fexceptions -I"$src/include" -I"$src/src"
+  objlib yaml-cpp "$src"/src/*.cpp -- -Os -DNDEBUG -std=c++17 -fexceptions -I"$src/include" -I"$src/src"
   rm -rf "$PREFIX/include/yaml-cpp"
   cp -r "$src/include/yaml-cpp" "$PREFIX/include/"
   done_ yaml-cpp
 fi
 
-touch "$DIR/complete"
+# --- libunibreak (line breaking) ----------------------------------------------------------
+# Its source may be missing from the archive a machine reaches; the game then builds without
+# it (GAME_HAS_UNIBREAK=0, tools/web/Web.cmake) and a later run tries again.
+if ! stamp libunibreak; then
+  if src="$(fetch libunibreak 2>/dev/null)" && [ -n "$src" ]; then
+    files=()
+    while IFS= read -r f; do files+=("$f"); done < <(find "$src" -name '*.c' \( -name 'linebreak*' -o -name 'wordbreak*' \
+      -o -name 'graphemebreak*' -o -name 'unibreak*' -o -name 'emojidef*' -o -name 'eastasianwidth*' \) -not -path '*/test*' | sort)
+    [ ${#files[@]} -gt 0 ] || die "libunibreak: no sources found in $src"
+    objlib unibreak "${files[@]}" -- $CFLAGS_WEB
+    find "$src" -name '*.h' \( -name 'linebreak*' -o -name 'wordbreak*' -o -name 'graphemebreak*' -o -name 'unibreak*' \) \
+      -not -path '*/test*' -exec cp {} "$PREFIX/include/" \;
+    done_ libunibreak
+  else
+    rm -rf "$DIR/src/libunibreak"
+    say "libunibreak: apt-get source failed; building without it (tried again next time)"
+  fi
+fi
+
+[ -f "$DIR/complete" ] || touch "$DIR/complete"
 say "libraries built in $(( $(date +%s) - start )) s"
 echo "$DIR"
