@@ -1,19 +1,19 @@
 #pragma once
 #include <string>
+#include <vector>
 
-#include "platform/Component.h"
+#include "locations/LocationScript.h"
 
-class Item;
-
-// The black box: a two-button syllable lock opens its lid over the wire cutters.
-class Item23Manager : public engine::Component {
+// The black box: a two-button syllable lock opens its lid over the wire cutters. An item
+// view, built from the same patterns as the locations.
+class Item23Manager : public LocationScript {
 public:
     engine::Obj closelid;
     engine::Obj item24;
     std::string black_answer;
-    Item* item = nullptr;
+    std::vector<std::string> solution;  // syllables
 
-    static constexpr const char* kSolution = "mababama";
+    std::vector<Lock> Locks() const override;
 
     void Onclick_ma();
     void Onclick_ba();
@@ -21,4 +21,7 @@ public:
 
 protected:
     void OnStart() override;
+
+private:
+    void Push(const char* syllable);
 };

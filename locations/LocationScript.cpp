@@ -114,6 +114,14 @@ bool LocationScript::Contains(const std::string& input, const std::string& solut
     return input.find(solution) != std::string::npos;
 }
 
+bool LocationScript::PressSolves(std::string& input, const std::string& text, const std::vector<std::string>& solution,
+                                 bool precondition, engine::Obj notice, int sound) {
+    if (!Press(input, text, precondition, notice, sound) || solution.empty() || text != solution.back()) return false;
+    std::string whole;
+    for (const auto& s : solution) whole += s;
+    return Contains(input, whole);
+}
+
 void LocationScript::SelectorShow(const std::vector<engine::Obj>& states, size_t index) {
     for (size_t i = 0; i < states.size(); ++i) states[i].SetActive(i == index);
 }

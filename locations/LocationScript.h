@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "locations/Lock.h"
 #include "platform/Component.h"
 
 class Item;
@@ -14,6 +15,10 @@ class Global;
 // selectors, lock notices, comments and the solve step. A location script is then its
 // restore table and handlers that call these.
 class LocationScript : public engine::Component {
+public:
+    // This script's locks as its template configures them (none by default).
+    virtual std::vector<Lock> Locks() const { return {}; }
+
 protected:
     Item* item = nullptr;
 
@@ -64,6 +69,10 @@ protected:
     static bool Press(std::string& input, const std::string& text, bool precondition = true,
                       engine::Obj notice = {}, int sound = -1);
     static bool Contains(const std::string& input, const std::string& solution);
+    // A press on a run-of-presses lock; true when it completes the solution: the press is the
+    // solution's last entry and the whole solution stands in what was pressed.
+    static bool PressSolves(std::string& input, const std::string& text, const std::vector<std::string>& solution,
+                            bool precondition = true, engine::Obj notice = {}, int sound = -1);
 
     // --- selector: one object per state of a group, exactly one shown
     static void SelectorShow(const std::vector<engine::Obj>& states, size_t index);

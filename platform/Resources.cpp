@@ -579,17 +579,34 @@ void Resources::Check(const std::string& file, bool screen, std::vector<std::str
     problems.insert(problems.end(), spec->missingFiles.begin(), spec->missingFiles.end());
 }
 
-std::vector<std::string> Resources::CheckAll() {
-    std::vector<std::string> problems;
+namespace {
+// Every data file of the tree (screens and templates), sorted, relative to the root.
+std::vector<std::string> DataFiles() {
     std::vector<std::string> files;
-    if (!fs::exists(g_root)) return {"data root \"" + g_root + "\" not found"};
-    for (const auto& entry : fs::recursive_directory_iterator(g_root)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".yaml") continue;
-        std::string rel = fs::relative(entry.path(), g_root).generic_string();
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(g_root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".yaml") continue;
+        std::string rel = fs::relative(it->path(), g_root).generic_string();
         if (rel == "settings.yaml") continue;
         files.push_back(rel);
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+}  // namespace
+
+std::vector<std::string> Resources::Templates() {
+    std::vector<std::string> out;
+    for (const auto& f : DataFiles())
+        if (f.rfind("screens/", 0) != 0) out.push_back(f.substr(0, f.size() - 5));
+    return out;
+}
+
+std::vector<std::string> Resources::CheckAll() {
+    std::vector<std::string> problems;
+    if (!fs::exists(g_root)) return {"data root \"" + g_root + "\" not found"};
+    std::vector<std::string> files = DataFiles();
     for (const auto& f : files) Check(f, f.rfind("screens/", 0) == 0, problems);
     g_notes.clear();
     for (const auto& check : Checks()) check(problems, g_notes);

@@ -19,6 +19,8 @@ public:
     static std::string ResolveSprite(const std::string& sprite);
 
     static bool TemplateExists(const std::string& path);
+    // Every template under the data root, sorted ("GameScenes/park", "about/Item23", ...).
+    static std::vector<std::string> Templates();
     // Creates the template under the parent at local position zero and scale one. On a missing
     // or broken template nothing is created, the result is invalid and `error` says why.
     static Obj Instantiate(const std::string& path, Obj parent, std::string* error = nullptr);

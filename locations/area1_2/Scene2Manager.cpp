@@ -45,8 +45,12 @@ void Scene2Manager::Close_updoor() { ClosePanel(up_door); }
 void Scene2Manager::PondButton() { OpenPanel(up_pond, !Found(14)); }
 void Scene2Manager::Close_uppond() { ClosePanel(up_pond); }
 
+std::vector<Lock> Scene2Manager::Locks() const {
+    return {Lock::Selectors("solution", &Global::open_cafe, solution, kLetters, 4)};
+}
+
 void Scene2Manager::OkButton() {
-    if (a_answer != kSolution[0] || b_answer != kSolution[1] || c_answer != kSolution[2] || d_answer != kSolution[3]) return;
+    if (std::vector<std::string>{a_answer, b_answer, c_answer, d_answer} != solution) return;
     Solve(&Global::open_cafe, [this] {
         closedoor.Destroy();
         doorbutton.Destroy();
@@ -122,6 +126,7 @@ const bool registered = engine::Script<Scene2Manager>("Scene2Manager")
                             .Field("b_answer", &Scene2Manager::b_answer)
                             .Field("c_answer", &Scene2Manager::c_answer)
                             .Field("d_answer", &Scene2Manager::d_answer)
+                            .Field("solution", &Scene2Manager::solution)
                             .Handler("ShopButton", &Scene2Manager::ShopButton)
                             .Handler("Close_upshop", &Scene2Manager::Close_upshop)
                             .Handler("OnGetItem0", &Scene2Manager::OnGetItem0)

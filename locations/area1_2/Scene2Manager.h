@@ -17,7 +17,9 @@ public:
     std::string a_answer, b_answer, c_answer, d_answer;
 
     // The colour lock's solution, one state letter per group a to d.
-    static constexpr const char* kSolution[4] = {"y", "b", "r", "w"};
+    std::vector<std::string> solution;
+
+    std::vector<Lock> Locks() const override;
 
     void ShopButton();
     void Close_upshop();

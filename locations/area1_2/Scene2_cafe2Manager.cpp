@@ -36,8 +36,12 @@ void Scene2_cafe2Manager::onLever_inputBtn(int wheel) { StepWheel(G().num_answer
 
 void Scene2_cafe2Manager::Onclick_lockkey() { HideWithClick(lockkey); }
 
+std::vector<Lock> Scene2_cafe2Manager::Locks() const {
+    return {Lock::Dial("solution", &Global::open_table, solution, num_text.size())};
+}
+
 void Scene2_cafe2Manager::onLever_enter() {
-    if (!WheelsShow(num_text, kSolution)) {
+    if (!WheelsShow(num_text, solution)) {
         Click();
         return;
     }
@@ -56,6 +60,7 @@ void Scene2_cafe2Manager::OnGetItem3() { Pickup(3, item3); }
 
 namespace {
 const bool registered = engine::Script<Scene2_cafe2Manager>("Scene2_cafe2Manager")
+                            .Field("solution", &Scene2_cafe2Manager::solution)
                             .Field("num_text", &Scene2_cafe2Manager::num_text)
                             .Field("lockkey", &Scene2_cafe2Manager::lockkey)
                             .Field("menu", &Scene2_cafe2Manager::menu)

@@ -11,7 +11,9 @@ public:
     engine::Obj lockkey, menu, up_table, up_num, closelid, openlid, item3;
     bool lid_close = true;
 
-    static constexpr const char* kSolution = "5328";
+    std::string solution;  // one digit a wheel
+
+    std::vector<Lock> Locks() const override;
 
     void MenuButton();
     void Close_menu();

@@ -27,7 +27,7 @@ void Scene3Manager::onLever_inputBtn(int wheel) { StepWheel(G().num2_answer, num
 void Scene3Manager::Onclick_lockkey() { HideWithClick(lockkey); }
 
 void Scene3Manager::onLever_enter() {
-    if (!WheelsShow(num2_text, kGateSolution)) {
+    if (!WheelsShow(num2_text, gate_solution)) {
         Click();
         return;
     }
@@ -44,19 +44,32 @@ void Scene3Manager::onLever_enter() {
 void Scene3Manager::BeerButton() { OpenPanel(beer, !Found(16)); }
 void Scene3Manager::Close_beer() { ClosePanel(beer); }
 
-void Scene3Manager::Push_ma() {
-    if (!Press(beer_answer, "ma", Powered(), lockkey2) || !Contains(beer_answer, kBeerSolution)) return;
+namespace {
+const std::vector<std::string> kBeerButtons = {"ma", "ha", "tu", "shi"};
+}
+
+std::vector<Lock> Scene3Manager::Locks() const {
+    return {Lock::Dial("gate_solution", &Global::open_scene3gate, gate_solution, num2_text.size()),
+            Lock::Presses("beer_solution", &Global::open_beer, beer_solution, kBeerButtons)};
+}
+
+void Scene3Manager::PushBeer(const char* syllable) {
+    if (!PressSolves(beer_answer, syllable, beer_solution, Powered(), lockkey2)) return;
     // The panel stays open so the bottle can be taken from the tray.
     Solve(&Global::open_beer, [this] { item16.Show(); });
 }
-void Scene3Manager::Push_ha() { Press(beer_answer, "ha", Powered(), lockkey2); }
-void Scene3Manager::Push_tu() { Press(beer_answer, "tu", Powered(), lockkey2); }
-void Scene3Manager::Push_shi() { Press(beer_answer, "shi", Powered(), lockkey2); }
+
+void Scene3Manager::Push_ma() { PushBeer("ma"); }
+void Scene3Manager::Push_ha() { PushBeer("ha"); }
+void Scene3Manager::Push_tu() { PushBeer("tu"); }
+void Scene3Manager::Push_shi() { PushBeer("shi"); }
 void Scene3Manager::Onclick_lockkey2() { lockkey2.Hide(); }
 void Scene3Manager::OnGetItem16() { Pickup(16, item16); }
 
 namespace {
 const bool registered = engine::Script<Scene3Manager>("Scene3Manager")
+                            .Field("gate_solution", &Scene3Manager::gate_solution)
+                            .Field("beer_solution", &Scene3Manager::beer_solution)
                             .Field("num2_text", &Scene3Manager::num2_text)
                             .Field("inputnum", &Scene3Manager::inputnum)
                             .Field("item7", &Scene3Manager::item7)

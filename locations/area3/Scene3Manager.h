@@ -13,8 +13,10 @@ public:
     engine::Obj inputnum, item7, lockkey, closegate, opengate, beer, item16, lockkey2;
     std::string beer_answer;
 
-    static constexpr const char* kGateSolution = "815";
-    static constexpr const char* kBeerSolution = "tumashihatuma";
+    std::string gate_solution;                 // one digit a wheel
+    std::vector<std::string> beer_solution;    // syllables
+
+    std::vector<Lock> Locks() const override;
 
     void InputnumButton();
     void Closeinputnum();
@@ -37,4 +39,5 @@ protected:
 
 private:
     bool Powered() const;
+    void PushBeer(const char* syllable);
 };

@@ -47,16 +47,20 @@ void Scene3_bar2Manager::Close_upsofa() {
 void Scene3_bar2Manager::Onclick_cushion1() { OpenLid(cushion1, cushion2, &cushion_close); }
 void Scene3_bar2Manager::Onclick_cushion2() { CloseLid(cushion1, cushion2, &cushion_close); }
 
-// The letters stay locked until the counter's biscuit board is solved.
-bool Scene3_bar2Manager::Letter(const char* letter) { return Press(sofa_answer, letter, G().open_barchair, lockkey); }
+std::vector<Lock> Scene3_bar2Manager::Locks() const {
+    return {Lock::Presses("solution", &Global::stairs_ok, solution, {"a", "b", "c", "d", "e"})};
+}
 
-void Scene3_bar2Manager::Onclick_a() {
-    if (!Letter("a") || !Contains(sofa_answer, kSolution)) return;
+// The letters stay locked until the counter's biscuit board is solved.
+void Scene3_bar2Manager::Letter(const char* letter) {
+    if (!PressSolves(sofa_answer, letter, solution, G().open_barchair, lockkey)) return;
     Solve(&Global::stairs_ok, [this] {
         stairs.Show();
         upsofa.Hide();
     });
 }
+
+void Scene3_bar2Manager::Onclick_a() { Letter("a"); }
 void Scene3_bar2Manager::Onclick_b() { Letter("b"); }
 void Scene3_bar2Manager::Onclick_c() { Letter("c"); }
 void Scene3_bar2Manager::Onclick_d() { Letter("d"); }
@@ -106,6 +110,7 @@ void Scene3_bar2Manager::Cp6() { Light(6); }
 namespace {
 using M = Scene3_bar2Manager;
 const bool registered = engine::Script<M>("Scene3_bar2Manager")
+                            .Field("solution", &M::solution)
                             .Field("upsofa", &M::upsofa)
                             .Field("stairs", &M::stairs)
                             .Field("lockkey", &M::lockkey)

@@ -16,7 +16,9 @@ public:
     bool cushion_close = true;
     std::string sofa_answer;
 
-    static constexpr const char* kSolution = "dbecada";
+    std::vector<std::string> solution;  // letters
+
+    std::vector<Lock> Locks() const override;
 
     void OnGetItem12();
     void SofaButton();
@@ -46,6 +48,6 @@ protected:
 private:
     std::vector<engine::Obj> Lamps() const;
     std::vector<engine::Obj> Syllables() const;
-    bool Letter(const char* letter);
+    void Letter(const char* letter);
     void Light(int button);
 };

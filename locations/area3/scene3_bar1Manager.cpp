@@ -88,9 +88,14 @@ void scene3_bar1Manager::Onclick_b() { Step(1); }
 void scene3_bar1Manager::Onclick_c() { Step(2); }
 void scene3_bar1Manager::Onclick_d() { Step(3); }
 
+std::vector<Lock> scene3_bar1Manager::Locks() const {
+    std::vector<std::string> counts;
+    for (int n : solution) counts.push_back(std::to_string(n));
+    return {Lock::Selectors("solution", &Global::open_barchair, counts, {"1", "2", "3", "4"}, 4)};
+}
+
 void scene3_bar1Manager::OkButton() {
-    for (int g = 0; g < 4; ++g)
-        if (Counter(g) != kSolution[g]) return;
+    if (std::vector<int>{a_answer, b_answer, c_answer, d_answer} != solution) return;
     Solve(&Global::open_barchair, [this] {
         board.Destroy();
         lid.Destroy();
@@ -129,6 +134,7 @@ const bool registered = engine::Script<M>("scene3_bar1Manager")
                             .Field("b_answer", &M::b_answer)
                             .Field("c_answer", &M::c_answer)
                             .Field("d_answer", &M::d_answer)
+                            .Field("solution", &M::solution)
                             .Handler("Onclick_cat", &M::Onclick_cat)
                             .Handler("Onclick_catcom", &M::Onclick_catcom)
                             .Handler("OnGetItem9", &M::OnGetItem9)

@@ -15,7 +15,9 @@ public:
     int a_answer = 1, b_answer = 1, c_answer = 1, d_answer = 1;
 
     // Biscuits per plate a to d: fish, mouse, paw, bird as the jars count them.
-    static constexpr int kSolution[4] = {3, 1, 4, 2};
+    std::vector<int> solution;
+
+    std::vector<Lock> Locks() const override;
 
     void Onclick_cat();
     void Onclick_catcom();

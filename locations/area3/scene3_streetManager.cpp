@@ -15,18 +15,22 @@ void scene3_streetManager::Close_cafeboard() { ClosePanel(cafeboard); }
 void scene3_streetManager::BardoorButton() { OpenPanel(bardoor); }
 void scene3_streetManager::close_bardoor() { ClosePanel(bardoor); }
 
-void scene3_streetManager::Push_pu() { Press(door_answer, "pu"); }
-void scene3_streetManager::Push_ma() { Press(door_answer, "ma"); }
-void scene3_streetManager::Push_hi() { Press(door_answer, "hi"); }
+std::vector<Lock> scene3_streetManager::Locks() const {
+    return {Lock::Presses("solution", &Global::open_bardoor, solution, {"pu", "ho", "ma", "hi"})};
+}
 
-void scene3_streetManager::Push_ho() {
-    Press(door_answer, "ho");
-    if (!Contains(door_answer, kSolution)) return;
+void scene3_streetManager::Push(const char* syllable) {
+    if (!PressSolves(door_answer, syllable, solution)) return;
     Solve(&Global::open_bardoor, [this] {
         closedoor.Destroy();
         opendoor.Show();
     });
 }
+
+void scene3_streetManager::Push_pu() { Push("pu"); }
+void scene3_streetManager::Push_ho() { Push("ho"); }
+void scene3_streetManager::Push_ma() { Push("ma"); }
+void scene3_streetManager::Push_hi() { Push("hi"); }
 
 namespace {
 const bool registered = engine::Script<scene3_streetManager>("scene3_streetManager")
@@ -35,6 +39,7 @@ const bool registered = engine::Script<scene3_streetManager>("scene3_streetManag
                             .Field("closedoor", &scene3_streetManager::closedoor)
                             .Field("opendoor", &scene3_streetManager::opendoor)
                             .Field("door_answer", &scene3_streetManager::door_answer)
+                            .Field("solution", &scene3_streetManager::solution)
                             .Handler("CafeboardButton", &scene3_streetManager::CafeboardButton)
                             .Handler("Close_cafeboard", &scene3_streetManager::Close_cafeboard)
                             .Handler("BardoorButton", &scene3_streetManager::BardoorButton)

@@ -10,7 +10,9 @@ public:
     engine::Obj cafeboard, bardoor, closedoor, opendoor;
     std::string door_answer;
 
-    static constexpr const char* kSolution = "hipumaho";
+    std::vector<std::string> solution;  // syllables
+
+    std::vector<Lock> Locks() const override;
 
     void CafeboardButton();
     void Close_cafeboard();
@@ -23,4 +25,7 @@ public:
 
 protected:
     void OnStart() override;
+
+private:
+    void Push(const char* syllable);
 };

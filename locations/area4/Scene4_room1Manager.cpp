@@ -64,7 +64,7 @@ void Scene4_room1Manager::OnStart() {
         size_t shown = 0;
         if (g.hanamaru)
             for (size_t i = 0; i < kSyllables.size(); ++i)
-                if (kSyllables[i] == kSolution[tile]) shown = i;
+                if (static_cast<size_t>(tile) < tiles_solution.size() && kSyllables[i] == tiles_solution[tile]) shown = i;
         SelectorShow(Group(tile), shown);
         Answer(tile) = kSyllables[shown];
     }
@@ -93,7 +93,7 @@ void Scene4_room1Manager::btnC() {
 }
 
 void Scene4_room1Manager::btnE() {
-    if (Display() != answer) {
+    if (Display() != keypad_solution) {
         Click();
         btnC();
         return;
@@ -114,10 +114,16 @@ void Scene4_room1Manager::Step(int tile, size_t clicked) {
     SelectorStep(Group(tile), kSyllables, clicked, Answer(tile));
 }
 
+std::vector<Lock> Scene4_room1Manager::Locks() const {
+    // The display keeps the template's length, one character a key.
+    size_t keys = (default_string.empty() ? Display() : default_string).size();
+    return {Lock::Letters("keypad_solution", &Global::pcnum_ok, keypad_solution, "0123456789", keys),
+            Lock::Selectors("tiles_solution", &Global::hanamaru, tiles_solution, kSyllables, 5)};
+}
+
 void Scene4_room1Manager::OkButton() {
     if (G().hanamaru) return;
-    for (int tile = 0; tile < 5; ++tile)
-        if (Answer(tile) != kSolution[tile]) return;
+    if (std::vector<std::string>{a_answer, b_answer, c_answer, d_answer, e_answer} != tiles_solution) return;
     Solve(&Global::hanamaru, [this] { maru.Show(); });
 }
 
@@ -164,7 +170,8 @@ namespace {
 using M = Scene4_room1Manager;
 const bool registered = engine::Script<M>("Scene4_room1Manager")
                             .Field("numText", &M::numText)
-                            .Field("answer", &M::answer)
+                            .Field("keypad_solution", &M::keypad_solution)
+                            .Field("tiles_solution", &M::tiles_solution)
                             .Field("pc", &M::pc)
                             .Field("open_pc", &M::open_pc)
                             .Field("open_file", &M::open_file)

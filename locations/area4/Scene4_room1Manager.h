@@ -9,7 +9,7 @@
 class Scene4_room1Manager : public LocationScript {
 public:
     engine::Obj numText;  // the computer's display
-    std::string answer;   // what the whole display must read
+    std::string keypad_solution;  // what the whole display must read
     // Per visit: the position the next digit writes, and the display's text as the template gives it.
     int num_counter = 0;
     std::string default_string;
@@ -19,7 +19,9 @@ public:
     std::string a_answer, b_answer, c_answer, d_answer, e_answer;
 
     // The tile board's solution, one syllable per tile a to e.
-    static constexpr const char* kSolution[5] = {"ta", "hi", "ka", "ta", "hi"};
+    std::vector<std::string> tiles_solution;
+
+    std::vector<Lock> Locks() const override;
 
     void PcButton();
     void Close_pc();

@@ -44,7 +44,7 @@ void Scene4_room2Manager::OnStart() {
     lid_close = true;
     lockkey.Hide();
     for (int socket = 0; socket < 4; ++socket) {
-        size_t shown = g.open_s4floor ? StateOf(kCompass[socket]) : 0;
+        size_t shown = g.open_s4floor ? StateOf(Gem(socket)) : 0;
         SelectorShow(Group(socket), shown);
         Answer(socket) = kStates[shown];
     }
@@ -60,14 +60,23 @@ void Scene4_room2Manager::Close_upfloor() { ClosePanelClosingLid(up_floor, close
 
 void Scene4_room2Manager::Step(int socket, size_t clicked) {
     // Once the hatch is solved the sockets keep their gems.
-    if (G().open_s4floor && kStates[clicked] == kCompass[socket]) return;
+    if (G().open_s4floor && kStates[clicked] == Gem(socket)) return;
     SelectorStep(Group(socket), kStates, clicked, Answer(socket));
+}
+
+std::vector<Lock> Scene4_room2Manager::Locks() const {
+    return {Lock::Selectors("compass_solution", &Global::open_s4floor, compass_solution, kStates, 4),
+            Lock::Presses("greenbox_solution", &Global::open_greenbox, greenbox_solution, {"ta", "hi"})};
+}
+
+// The solution's gem for the socket; the empty socket where the solution is short.
+const std::string& Scene4_room2Manager::Gem(int socket) const {
+    return static_cast<size_t>(socket) < compass_solution.size() ? compass_solution[socket] : kStates[0];
 }
 
 void Scene4_room2Manager::OkButton() {
     if (G().open_s4floor) return;
-    for (int socket = 0; socket < 4; ++socket)
-        if (Answer(socket) != kCompass[socket]) return;
+    if (std::vector<std::string>{n_answer, e_answer, s_answer, w_answer} != compass_solution) return;
     Solve(&Global::open_s4floor, [this] {
         closelid.Hide();
         openlid.Show();
@@ -87,15 +96,12 @@ void Scene4_room2Manager::OnGetItem20() { Pickup(20, item20); }
 void Scene4_room2Manager::TableButton() { OpenPanel(up_table, !Found(21)); }
 void Scene4_room2Manager::Close_uptable() { ClosePanel(up_table); }
 
-void Scene4_room2Manager::TaButton() {
-    if (G().open_greenbox) return;
-    Press(green_answer, "ta", G().hanamaru, lockkey);
-}
+void Scene4_room2Manager::TaButton() { PushGreenBox("ta"); }
+void Scene4_room2Manager::HiButton() { PushGreenBox("hi"); }
 
-void Scene4_room2Manager::HiButton() {
+void Scene4_room2Manager::PushGreenBox(const char* syllable) {
     if (G().open_greenbox) return;
-    if (!Press(green_answer, "hi", G().hanamaru, lockkey)) return;
-    if (!Contains(green_answer, kGreenBox)) return;
+    if (!PressSolves(green_answer, syllable, greenbox_solution, G().hanamaru, lockkey)) return;
     Solve(&Global::open_greenbox, [this] {
         close_glid.Destroy();
         open_glid.Show();
@@ -129,6 +135,8 @@ void Scene4_room2Manager::Onclick_w_y() { Step(3, 4); }
 namespace {
 using M = Scene4_room2Manager;
 const bool registered = engine::Script<M>("Scene4_room2Manager")
+                            .Field("compass_solution", &M::compass_solution)
+                            .Field("greenbox_solution", &M::greenbox_solution)
                             .Field("up_floor", &M::up_floor)
                             .Field("closelid", &M::closelid)
                             .Field("openlid", &M::openlid)

@@ -23,9 +23,11 @@ public:
     engine::Obj w_dummy, w_r, w_w, w_b, w_y;
     std::string w_answer;
 
-    // The compass's solution, one state letter per socket n, e, s, w; and the green box's.
-    static constexpr const char* kCompass[4] = {"b", "y", "r", "w"};
-    static constexpr const char* kGreenBox = "hitatatahi";
+    // The compass's solution, one state letter per socket n, e, s, w; and the green box's syllables.
+    std::vector<std::string> compass_solution;
+    std::vector<std::string> greenbox_solution;
+
+    std::vector<Lock> Locks() const override;
 
     void FloorButton();
     void Close_upfloor();
@@ -53,4 +55,6 @@ private:
     std::vector<engine::Obj> Group(int socket) const;
     std::string& Answer(int socket);
     void Step(int socket, size_t clicked);
+    const std::string& Gem(int socket) const;
+    void PushGreenBox(const char* syllable);
 };

@@ -24,8 +24,12 @@ void Scene5_doorManager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_cl
 
 void Scene5_doorManager::onLever_inputBtn(int wheel) { StepWheel(G().num3_answer, num3_text, wheel, true, {}); }
 
+std::vector<Lock> Scene5_doorManager::Locks() const {
+    return {Lock::Dial("solution", &Global::open_scene5door, solution, num3_text.size())};
+}
+
 void Scene5_doorManager::onLever_enter() {
-    if (!WheelsShow(num3_text, kSolution)) {
+    if (!WheelsShow(num3_text, solution)) {
         Click();
         return;
     }
@@ -41,6 +45,7 @@ void Scene5_doorManager::onLever_enter() {
 
 namespace {
 const bool registered = engine::Script<Scene5_doorManager>("Scene5_doorManager")
+                            .Field("solution", &Scene5_doorManager::solution)
                             .Field("num3_text", &Scene5_doorManager::num3_text)
                             .Field("closedoor", &Scene5_doorManager::closedoor)
                             .Field("opendoor", &Scene5_doorManager::opendoor)

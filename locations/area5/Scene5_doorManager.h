@@ -12,8 +12,10 @@ public:
     bool lid_close = true;
     engine::Obj item23;
 
-    // The rooms in the order the plan card's route visits them.
-    static constexpr const char* kSolution = "3142";
+    // The rooms in the order the plan card's route visits them, one digit a wheel.
+    std::string solution;
+
+    std::vector<Lock> Locks() const override;
 
     void BoxButton();
     void Close_upbox();

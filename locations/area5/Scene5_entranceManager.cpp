@@ -66,9 +66,12 @@ void Scene5_entranceManager::Close_upbox() { ClosePanel(up_box); }
 void Scene5_entranceManager::AlphabetBtnClick(int wheel) { Step(wheel, +1); }
 void Scene5_entranceManager::AlphabetBtnClick_down(int wheel) { Step(wheel, -1); }
 
+std::vector<Lock> Scene5_entranceManager::Locks() const {
+    return {Lock::Letters("solution", &Global::open_s5shelfbox, solution, alphabets, alphabet_text.size())};
+}
+
 void Scene5_entranceManager::AlphabetEnter() {
-    const std::string solution = kSolution;
-    if (alphabet_text.size() < solution.size()) return;
+    if (solution.empty() || alphabet_text.size() < solution.size()) return;
     for (size_t i = 0; i < solution.size(); ++i) {
         auto* label = alphabet_text[i].GetComponent<engine::Text>();
         if (!label || label->Shown() != solution.substr(i, 1)) return;
@@ -87,6 +90,7 @@ void Scene5_entranceManager::OnGetItem31() { Pickup(31, item31); }
 
 namespace {
 const bool registered = engine::Script<Scene5_entranceManager>("Scene5_entranceManager")
+                            .Field("solution", &Scene5_entranceManager::solution)
                             .Field("alphabet_text", &Scene5_entranceManager::alphabet_text)
                             .Field("shelf1", &Scene5_entranceManager::shelf1)
                             .Field("shelf2", &Scene5_entranceManager::shelf2)

@@ -15,8 +15,10 @@ public:
     engine::Obj opendoor;
     engine::Obj up_box, lockkey, openbox, openbox_s, item31;
 
-    // The word the switched-on remote spells.
-    static constexpr const char* kSolution = "HOME";
+    // The word the switched-on remote spells, one letter a wheel.
+    std::string solution;
+
+    std::vector<Lock> Locks() const override;
 
     // The letter after (+1) or before (-1) `current` in `alphabet`, wrapping at both ends.
     // A text that is not in the alphabet counts as just before its first letter.

@@ -32,20 +32,24 @@ void Scene5_room1Manager::Close_uptable() {
     lid_open = !closed;
 }
 
+std::vector<Lock> Scene5_room1Manager::Locks() const {
+    return {Lock::Presses("wall_solution", &Global::open_s5shelf, wall_solution, {"a", "b", "c", "d"}),
+            Lock::Presses("bell_solution", &Global::bell_ok, bell_solution, {"aka", "ao", "kuro"})};
+}
+
 // --- the wall
-bool Scene5_room1Manager::PressWall(const char* letter) { return Press(wall_answer, letter, Found(27), lockkey); }
-
-void Scene5_room1Manager::Onclick_a() { PressWall("a"); }
-void Scene5_room1Manager::Onclick_c() { PressWall("c"); }
-void Scene5_room1Manager::Onclick_d() { PressWall("d"); }
-
-void Scene5_room1Manager::Onclick_b() {
-    if (!PressWall("b") || !Contains(wall_answer, kWallSolution)) return;
+void Scene5_room1Manager::PressWall(const char* letter) {
+    if (!PressSolves(wall_answer, letter, wall_solution, Found(27), lockkey)) return;
     Solve(&Global::open_s5shelf, [this] {
         wall1.Destroy();
         wall2.Show();
     });
 }
+
+void Scene5_room1Manager::Onclick_a() { PressWall("a"); }
+void Scene5_room1Manager::Onclick_b() { PressWall("b"); }
+void Scene5_room1Manager::Onclick_c() { PressWall("c"); }
+void Scene5_room1Manager::Onclick_d() { PressWall("d"); }
 
 void Scene5_room1Manager::Onclick_Lockkey() { lockkey.Hide(); }
 void Scene5_room1Manager::OnGetItem28() { Pickup(28, item28); }
@@ -78,18 +82,17 @@ void Scene5_room1Manager::UseItem() {
 void Scene5_room1Manager::OnGetItem33() { Pickup(33, item33); }
 
 // --- the bells
-bool Scene5_room1Manager::Ring(const char* bell) { return Press(bell_answer, bell, true, {}, Sfx::Bell); }
-
-void Scene5_room1Manager::Onclick_akabell() { Ring("aka"); }
-void Scene5_room1Manager::Onclick_aobell() { Ring("ao"); }
-
-void Scene5_room1Manager::Onclick_kurobell() {
-    if (!Ring("kuro") || !Contains(bell_answer, kBellSolution)) return;
+void Scene5_room1Manager::Ring(const char* bell) {
+    if (!PressSolves(bell_answer, bell, bell_solution, true, {}, Sfx::Bell)) return;
     Solve(&Global::bell_ok, [this] {
         up_table.Hide();
         quova.Show();
     });
 }
+
+void Scene5_room1Manager::Onclick_akabell() { Ring("aka"); }
+void Scene5_room1Manager::Onclick_aobell() { Ring("ao"); }
+void Scene5_room1Manager::Onclick_kurobell() { Ring("kuro"); }
 
 // --- Quova
 void Scene5_room1Manager::Onclick_quova() {
@@ -103,6 +106,8 @@ void Scene5_room1Manager::Onclick_quovacom() { quova_com.Hide(); }
 
 namespace {
 const bool registered = engine::Script<Scene5_room1Manager>("Scene5_room1Manager")
+                            .Field("wall_solution", &Scene5_room1Manager::wall_solution)
+                            .Field("bell_solution", &Scene5_room1Manager::bell_solution)
                             .Field("wall1", &Scene5_room1Manager::wall1)
                             .Field("wall2", &Scene5_room1Manager::wall2)
                             .Field("up_table", &Scene5_room1Manager::up_table)

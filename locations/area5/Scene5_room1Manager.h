@@ -15,10 +15,11 @@ public:
     std::string bell_answer;
     engine::Obj item33, quova, quova_com;
 
-    // Each letter at the studs the remote names: A 1·5, B 4·8, C 2·7, D 3·6.
-    static constexpr const char* kWallSolution = "acdbadcb";
-    // The plate behind the picture in room 4: red, blue, blue, black, red, blue, black.
-    static constexpr const char* kBellSolution = "akaaoaokuroakaaokuro";
+    // The wall's letters, and the bells in the order of the plate behind the picture in room 4.
+    std::vector<std::string> wall_solution;
+    std::vector<std::string> bell_solution;
+
+    std::vector<Lock> Locks() const override;
 
     void TableButton();
     void Close_uptable();
@@ -43,7 +44,7 @@ protected:
     void OnStart() override;
 
 private:
-    bool PressWall(const char* letter);
-    bool Ring(const char* bell);
+    void PressWall(const char* letter);
+    void Ring(const char* bell);
     void PlaceGem(int gem, engine::Obj shown, int otherGem);
 };

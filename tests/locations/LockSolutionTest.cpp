@@ -1,0 +1,124 @@
+// Lock solutions live in the templates: a copied data folder with a changed solution plays
+// differently with no rebuild, and the data checker refuses solutions that do not fit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LockSolution : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = (fs::temp_directory_path() / ("locksolution-" + std::to_string(getpid()))).string();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ + "/store");
+        fs::copy(GAME_DATA_ROOT, dir_ + "/data", fs::copy_options::recursive);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Replaces one line of a copied data file; the line must be there.
+    void Rewrite(const std::string& file, const std::string& from, const std::string& to) {
+        std::string path = dir_ + "/data/" + file;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        size_t at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << file << " has no " << from;
+        s.replace(at, from.size(), to);
+        std::ofstream(path) << s;
+    }
+
+    // Runs the game on the copied data; its exit status, with everything it printed.
+    int Game(const std::string& args, std::string& output) {
+        std::string cmd = std::string("'") + GAME_BINARY + "' --data-root '" + dir_ + "/data' --data-dir '" + dir_ +
+                          "/store' " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+        int status = pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(LockSolution, AChangedSolutionOpensTheLockAndTheOldOneNoLonger) {
+    // A shorter solution that ends on another button than the old one.
+    Rewrite("GameScenes/scene3_street.yaml", "solution: [hi, pu, ma, ho]", "solution: [ma, hi, pu]");
+    std::ofstream(dir_ + "/street.play") << R"(launch
+wait-screen TitleScene
+tap TitleManager.PushStartButton
+wait-screen GameScene
+set flag open_scene3gate true
+tap MoveMethod.Gotoscene2
+tap MoveMethod.Gotoscene3
+tap MoveMethod.Gotoscene3_street
+tap scene3_streetManager.BardoorButton
+# the old answer
+tap scene3_streetManager.Push_hi
+tap scene3_streetManager.Push_pu
+tap scene3_streetManager.Push_ma
+tap scene3_streetManager.Push_ho
+expect flag open_bardoor false
+expect shown closedoor
+# the new one
+tap scene3_streetManager.Push_ma
+tap scene3_streetManager.Push_hi
+tap scene3_streetManager.Push_pu
+expect sfx 0
+expect flag open_bardoor true
+expect gone closedoor
+expect shown opendoor
+)";
+    std::string out;
+    EXPECT_EQ(Game("--headless --script '" + dir_ + "/street.play'", out), 0) << out;
+}
+
+TEST_F(LockSolution, TheCheckerRefusesSolutionsThatDoNotFitTheirLock) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* problem;  // what the checker must print
+    };
+    const Case cases[] = {
+        {"GameScenes/scene2_cafe2.yaml", "solution: \"5328\"", "solution: \"53a8\"",
+         "GameScenes/scene2_cafe2.yaml: object 'scene2_cafe2': Scene2_cafe2Manager.solution: solution entry \"a\" is not one of the lock's inputs"},
+        {"GameScenes/scene5_door.yaml", "solution: \"3142\"", "solution: \"314\"",
+         "Scene5_doorManager.solution: solution has 3 entries, the lock shows 4"},
+        {"GameScenes/scene4_room1.yaml", "keypad_solution: \"2940\"", "keypad_solution: \"29401\"",
+         "Scene4_room1Manager.keypad_solution: solution has 5 entries, the lock shows 4"},
+        {"GameScenes/scene3_street.yaml", "solution: [hi, pu, ma, ho]", "solution: [hi, pa, ma, ho]",
+         "scene3_streetManager.solution: solution entry \"pa\" is not one of the lock's inputs (pu ho ma hi)"},
+        {"GameScenes/scene2.yaml", "solution: [y, b, r, w]", "solution: [y, b, r, x]",
+         "Scene2Manager.solution: solution entry \"x\" is not one of the lock's inputs"},
+        {"GameScenes/scene3_bar1.yaml", "solution: [3, 1, 4, 2]", "solution: [3, 1, 5, 2]",
+         "scene3_bar1Manager.solution: solution entry \"5\" is not one of the lock's inputs (1 2 3 4)"},
+        {"GameScenes/scene4_room2.yaml", "compass_solution: [b, y, r, w]", "compass_solution: [b, y, r]",
+         "Scene4_room2Manager.compass_solution: solution has 3 entries, the lock shows 4"},
+        {"GameScenes/scene5_entrance.yaml", "solution: \"HOME\"", "solution: \"HOMe\"",
+         "Scene5_entranceManager.solution: solution entry \"e\" is not one of the lock's inputs"},
+        {"about/Item23.yaml", "  solution: [ma, ba, ba, ma]\n", "",
+         "about/Item23.yaml: object 'item23_view': Item23Manager.solution: no solution"},
+    };
+    for (const auto& c : cases) Rewrite(c.file, c.from, c.to);
+    std::string out;
+    EXPECT_EQ(Game("--check-data", out), 1) << out;
+    for (const auto& c : cases) EXPECT_NE(out.find(c.problem), std::string::npos) << c.problem << "\nin:\n" << out;
+    EXPECT_NE(out.find("data check: 9 problems"), std::string::npos) << out;
+}
+
+}  // namespace
