@@ -5,7 +5,10 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/Browser.h"
@@ -27,19 +30,12 @@ std::string ErrorOf(sqlite3* db, int rc) {
     return text + code;
 }
 
-// Failures that say nothing about the file itself: setting it aside would throw away a
-// good store because of a passing condition.
-bool IsTransient(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
-    }
+// Only what SQLite itself calls damaged may be set aside. A full disk, a read-only folder,
+// a lock or an I/O error says nothing about the file: setting it aside then would throw away
+// a good save because of a passing condition.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 bool Exec(sqlite3* db, const char* sql, std::string& problem, int* rcOut = nullptr) {
@@ -78,6 +74,69 @@ bool Exists(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
+bool ReadWhole(const fs::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+uint32_t Be32(const std::string& b, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data() + at);
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// The log's running checksum, over 32-bit words read in the byte order the log declares.
+void WalChecksum(const std::string& b, size_t at, size_t n, bool bigEndian, uint32_t& s1, uint32_t& s2) {
+    auto word = [&](size_t i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(b.data() + i);
+        return bigEndian ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
+                         : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    };
+    for (size_t i = at; i + 8 <= at + n; i += 8) {
+        s1 += word(i) + s2;
+        s2 += word(i + 4) + s1;
+    }
+}
+
+// Copies into `image` every page of the write-ahead log up to its last complete commit, as
+// SQLite would on its next checkpoint; a torn tail is ignored, as SQLite ignores it.
+void ApplyLog(std::string& image, const std::string& log) {
+    constexpr size_t kHeader = 32, kFrameHeader = 24;
+    if (log.size() < kHeader) return;
+    const uint32_t magic = Be32(log, 0);
+    if ((magic & 0xFFFFFFFEu) != 0x377F0682u) return;
+    const bool bigEndian = magic & 1;
+    size_t page = Be32(log, 8);
+    if (page == 1) page = 65536;
+    if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return;
+    uint32_t s1 = 0, s2 = 0;
+    WalChecksum(log, 0, 24, bigEndian, s1, s2);
+    if (s1 != Be32(log, 24) || s2 != Be32(log, 28)) return;
+    const uint32_t salt1 = Be32(log, 16), salt2 = Be32(log, 20);
+
+    // First the extent of the valid frames and the last commit among them, then the pages.
+    const size_t frame = kFrameHeader + page;
+    size_t end = 0, pages = 0;
+    for (size_t at = kHeader; at + frame <= log.size(); at += frame) {
+        if (Be32(log, at + 8) != salt1 || Be32(log, at + 12) != salt2 || Be32(log, at) == 0) break;
+        WalChecksum(log, at, 8, bigEndian, s1, s2);
+        WalChecksum(log, at + kFrameHeader, page, bigEndian, s1, s2);
+        if (s1 != Be32(log, at + 16) || s2 != Be32(log, at + 20)) break;
+        if (const uint32_t size = Be32(log, at + 4); size != 0) {
+            end = at + frame;
+            pages = size;
+        }
+    }
+    if (end == 0) return;
+    for (size_t at = kHeader; at < end; at += frame) {
+        const size_t offset = size_t(Be32(log, at) - 1) * page;
+        if (image.size() < offset + page) image.resize(offset + page, '\0');
+        image.replace(offset, page, log, at + kFrameHeader, page);
+    }
+    image.resize(pages * page, '\0');
+}
+
 }  // namespace
 
 PreferenceStore& PreferenceStore::Get() {
@@ -94,11 +153,11 @@ bool PreferenceStore::Open(const std::string& dir) {
     opened_ = true;
 
     std::string problem;
-    bool corrupt = false;
-    if (OpenFile(problem, corrupt)) return true;
+    bool damaged = false;
+    if (OpenFile(problem, damaged, values_)) return true;
 
     std::string line = "preferences: cannot use " + path_ + ": " + problem;
-    if (corrupt && Exists(path_)) {
+    if (damaged && Exists(path_)) {
         bool complete = false;
         std::string aside = MoveAside(complete);
         if (aside.empty() || !complete) {
@@ -110,18 +169,67 @@ bool PreferenceStore::Open(const std::string& dir) {
         line += "; moved aside to " + aside + ", starting with defaults";
         std::string again;
         bool ignored = false;
-        if (!OpenFile(again, ignored)) line += "; a new store could not be made either (" + again + "), settings will not be saved";
-    } else {
-        line += "; starting with defaults, settings will not be saved";
+        if (!OpenFile(again, ignored, values_))
+            line += "; a new store could not be made either (" + again + "), saving will be retried";
+        Log::Error(line);
+        return db_ != nullptr;
     }
-    // One line whatever happened, so the error log says it once.
+    // Not the file's fault: every file stays as it is, the game plays on from what it holds,
+    // and each save tries the file again.
+    std::string unread;
+    bool read = false;
+    if (!Exists(path_)) {
+        line += "; no saved data, starting with defaults; saving will be retried";
+    } else if (ReadCopy(unread)) {
+        read = true;
+        line += "; read as it is without writing, saving will be retried";
+    } else {
+        line += "; kept as it is but unreadable (" + unread + "), starting with defaults; saving will be retried";
+    }
     Log::Error(line);
-    return db_ != nullptr;
+    return read;
 }
 
-bool PreferenceStore::OpenFile(std::string& problem, bool& corrupt) {
-    corrupt = false;
-    values_.clear();
+// Reads the file and its write-ahead log into memory and loads from that copy: no lock, no
+// shared-memory index, not a byte written, so it works on a full disk, in a read-only folder
+// and past another copy's lock.
+bool PreferenceStore::ReadCopy(std::string& problem) {
+    std::string image, log;
+    if (!ReadWhole(path_, image)) {
+        problem = "cannot read the file";
+        return false;
+    }
+    if (ReadWhole(path_ + "-wal", log)) ApplyLog(image, log);
+    if (image.empty()) return true;  // a file SQLite made and never wrote: an empty store
+    if (image.size() > 19 && (image[18] == 2 || image[19] == 2)) image[18] = image[19] = 1;  // no log for a copy
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE, nullptr);
+    unsigned char* bytes = rc == SQLITE_OK ? static_cast<unsigned char*>(sqlite3_malloc64(image.size())) : nullptr;
+    if (!bytes) {
+        problem = "out of memory";
+        sqlite3_close(copy);
+        return false;
+    }
+    std::memcpy(bytes, image.data(), image.size());
+    rc = sqlite3_deserialize(copy, "main", bytes, static_cast<sqlite3_int64>(image.size()),
+                             static_cast<sqlite3_int64>(image.size()),
+                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    std::string check;
+    bool ok = rc == SQLITE_OK && PragmaText(copy, "PRAGMA quick_check", check, problem, rc);
+    if (ok && check != "ok") {
+        problem = "integrity check failed: " + check;
+        ok = false;
+    }
+    std::unordered_map<std::string, Value> values;
+    if (ok) ok = Load(copy, values, problem, rc);
+    if (!ok && problem.empty()) problem = ErrorOf(copy, rc);
+    sqlite3_close(copy);
+    if (ok) values_ = std::move(values);
+    return ok;
+}
+
+bool PreferenceStore::OpenFile(std::string& problem, bool& damaged, std::unordered_map<std::string, Value>& into) {
+    damaged = false;
     std::error_code ec;
     fs::create_directories(dir_, ec);
     if (ec) {
@@ -131,10 +239,9 @@ bool PreferenceStore::OpenFile(std::string& problem, bool& corrupt) {
 
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
-        corrupt = !IsTransient(code);
-        // No checkpoint on the way out: a damaged file is set aside as it was found.
+        damaged = IsDamage(code);
+        // No checkpoint on the way out: the file is left as it was found.
         CloseFile(true);
-        values_.clear();
         return false;
     };
     if (rc != SQLITE_OK) {
@@ -177,16 +284,31 @@ bool PreferenceStore::OpenFile(std::string& problem, bool& corrupt) {
               " text_value TEXT)",
               problem, &rc))
         return fail(rc);
-    if (!Load(problem, rc)) return fail(rc);
+    std::unordered_map<std::string, Value> loaded;
+    if (!Load(db_, loaded, problem, rc)) return fail(rc);
     if (!Prepare(problem, rc)) return fail(rc);
+    into = std::move(loaded);
     return true;
 }
 
-bool PreferenceStore::Load(std::string& problem, int& rc) {
+// A save after the file could not be written at launch: opens it again and, if that works,
+// takes from it whatever memory has not changed since (nothing, if it was read at launch).
+bool PreferenceStore::Reattach(std::string& problem) {
+    bool damaged = false;
+    std::unordered_map<std::string, Value> onDisk;
+    if (!OpenFile(problem, damaged, onDisk)) return false;
+    if (!clearPending_)
+        for (auto& [key, value] : onDisk)
+            if (!dirty_.count(key)) values_.emplace(key, std::move(value));
+    return true;
+}
+
+bool PreferenceStore::Load(sqlite3* db, std::unordered_map<std::string, Value>& into, std::string& problem,
+                           int& rc) {
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT key, type, int_value, text_value FROM prefs", -1, &stmt, nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, int_value, text_value FROM prefs", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
-        problem = ErrorOf(db_, rc);
+        problem = ErrorOf(db, rc);
         return false;
     }
     int skipped = 0;
@@ -216,11 +338,11 @@ bool PreferenceStore::Load(std::string& problem, int& rc) {
             ++skipped;
             continue;
         }
-        values_[std::move(name)] = std::move(v);
+        into[std::move(name)] = std::move(v);
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
-        problem = "cannot read the store: " + ErrorOf(db_, rc);
+        problem = "cannot read the store: " + ErrorOf(db, rc);
         return false;
     }
     rc = SQLITE_OK;
@@ -374,9 +496,14 @@ bool PreferenceStore::SyncEveryCommit() {
 bool PreferenceStore::Flush() {
     if (!HasUnflushedChanges()) return true;
     if (!db_) {
-        if (!reportedNoFile_) Log::Error("preferences: not saved, no store file is open");
-        reportedNoFile_ = true;
-        return false;
+        std::string problem;
+        if (!Reattach(problem)) {
+            if (!reportedNoFile_) Log::Error("preferences: not saved, changes kept for the next save: " + problem);
+            reportedNoFile_ = true;
+            return false;
+        }
+        Log::Debug("preferences: " + path_ + " can be written again");
+        reportedNoFile_ = false;
     }
     std::string problem;
     if (!WriteDirty(problem)) {

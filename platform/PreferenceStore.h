@@ -34,11 +34,13 @@ public:
     // The game's instance. Tests construct their own instead.
     static PreferenceStore& Get();
 
-    // Opens (creating it if needed) the store in dir and loads it. A file that cannot be
-    // opened or is corrupt is renamed aside with a timestamp, reported in one error line,
-    // and the store starts empty. Whatever was in memory before is replaced. Returns false
-    // only if no file could be used at all; the store then still works in memory and every
-    // Flush returns false.
+    // Opens (creating it if needed) the store in dir and loads it. Whatever was in memory
+    // before is replaced. Only a file SQLite reports as damaged is renamed aside (with a
+    // timestamp, never deleted) and the store starts empty. A file that cannot be written
+    // (a full disk, a read-only folder, another copy's lock, an I/O error) is left exactly as
+    // it is and read without writing, and every Flush tries it again until one succeeds.
+    // Each case is one error line. Returns false when nothing could be read and no file is
+    // open: the store then works in memory.
     bool Open(const std::string& dir);
 
     // Drops memory and closes the file. Does NOT flush: unflushed changes are lost, just as
@@ -61,8 +63,9 @@ public:
     void DeleteAll();
 
     // Writes every key changed since the last successful flush, and the deletions, in one
-    // transaction. On failure logs one error line, writes nothing, keeps every change
-    // pending for the next Flush, and returns false.
+    // transaction (opening the file first if it could not be written before). On failure
+    // logs one error line, writes nothing, keeps every change pending for the next Flush,
+    // and returns false.
     bool Flush();
 
     // Benchmarks only: every commit also syncs the file (synchronous=FULL), the durability
@@ -80,8 +83,10 @@ private:
     };
 
     void Set(const std::string& key, Value value);
-    bool OpenFile(std::string& problem, bool& corrupt);
-    bool Load(std::string& problem, int& rc);
+    bool OpenFile(std::string& problem, bool& damaged, std::unordered_map<std::string, Value>& into);
+    bool ReadCopy(std::string& problem);
+    bool Reattach(std::string& problem);
+    static bool Load(sqlite3* db, std::unordered_map<std::string, Value>& into, std::string& problem, int& rc);
     bool Prepare(std::string& problem, int& rc);
     void CloseFile(bool keepLog);
     std::string MoveAside(bool& complete);

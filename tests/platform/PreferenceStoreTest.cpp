@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,6 +75,126 @@ int ErrorLines() {
     int n = 0;
     for (const auto& line : engine::Log::Recent()) n += line.error ? 1 : 0;
     return n;
+}
+
+
+// A file system that fails the way a phone's does, over the real one: a full disk (nothing
+// can grow, the log's shared-memory index cannot be sized) or a read-only folder (nothing
+// new can be made beside the store). Installed as SQLite's default for one scope.
+enum class Fault { None, DiskFull, ReadOnlyFolder };
+
+class FaultyFiles {
+public:
+    explicit FaultyFiles(Fault fault) {
+        fault_ = fault;
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "faulty";
+        vfs_.szOsFile = sizeof(File);
+        vfs_.xOpen = Open;
+        vfs_.xDelete = Delete;
+        vfs_.pNext = nullptr;
+        EXPECT_EQ(sqlite3_vfs_register(&vfs_, 1), SQLITE_OK);
+    }
+    ~FaultyFiles() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    FaultyFiles(const FaultyFiles&) = delete;
+    FaultyFiles& operator=(const FaultyFiles&) = delete;
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        File* f = reinterpret_cast<File*>(file);
+        f->base.pMethods = nullptr;
+        std::error_code ec;
+        if (fault_ == Fault::ReadOnlyFolder && name && (flags & SQLITE_OPEN_CREATE) && !fs::exists(name, ec))
+            return SQLITE_CANTOPEN;
+        f->real = static_cast<sqlite3_file*>(sqlite3_malloc(real_->szOsFile));
+        std::memset(f->real, 0, static_cast<size_t>(real_->szOsFile));
+        int rc = real_->xOpen(real_, name, f->real, flags, outFlags);
+        if (rc != SQLITE_OK) {
+            sqlite3_free(f->real);
+            return rc;
+        }
+        static const sqlite3_io_methods methods = MakeMethods();
+        f->base.pMethods = &methods;
+        return SQLITE_OK;
+    }
+    static int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+        if (fault_ == Fault::ReadOnlyFolder) return SQLITE_IOERR_DELETE;
+        return real_->xDelete(real_, name, syncDir);
+    }
+    static bool CannotWrite() { return fault_ != Fault::None; }
+
+    static sqlite3_io_methods MakeMethods() {
+        sqlite3_io_methods m{};
+        m.iVersion = 3;
+        m.xClose = [](sqlite3_file* f) {
+            sqlite3_file* real = Real(f);
+            int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+            sqlite3_free(real);
+            return rc;
+        };
+        m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+        m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+            return CannotWrite() ? (fault_ == Fault::DiskFull ? SQLITE_FULL : SQLITE_READONLY)
+                                 : Real(f)->pMethods->xWrite(Real(f), b, n, o);
+        };
+        m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+            return CannotWrite() ? SQLITE_IOERR_TRUNCATE : Real(f)->pMethods->xTruncate(Real(f), n);
+        };
+        m.xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); };
+        m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); };
+        m.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
+        m.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
+        m.xCheckReservedLock = [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); };
+        m.xFileControl = [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); };
+        m.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+        m.xDeviceCharacteristics = [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); };
+        // What the real file system says when the index file cannot be made or sized.
+        m.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** p) {
+            if (fault_ == Fault::DiskFull) return SQLITE_IOERR_SHMSIZE;
+            if (fault_ == Fault::ReadOnlyFolder) return SQLITE_CANTOPEN;
+            return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, p);
+        };
+        m.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return Real(f)->pMethods->xShmLock(Real(f), o, n, fl); };
+        m.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+        m.xShmUnmap = [](sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); };
+        m.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); };
+        m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); };
+        return m;
+    }
+
+    static inline Fault fault_ = Fault::None;
+    static inline sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+};
+
+// The files of the store, byte for byte.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        auto endsWith = [&](const char* tail) { return name.size() > 4 && name.compare(name.size() - 4, 4, tail) == 0; };
+        std::string bytes = ReadFile(e.path());
+        // SQLite's index is rebuilt at will, and it makes an empty log when it opens a file.
+        if (endsWith("-shm") || (endsWith("-wal") && bytes.empty())) continue;
+        files[name] = bytes;
+    }
+    return files;
+}
+
+std::string Describe(const std::map<std::string, std::string>& files) {
+    std::string out;
+    for (const auto& [name, bytes] : files) out += name + " (" + std::to_string(bytes.size()) + " bytes) ";
+    return out;
 }
 
 class PreferenceStoreTest : public ::testing::Test {
@@ -447,7 +570,8 @@ TEST_F(PreferenceStoreTest, ALockedFileIsLeftInPlace) {
         other.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;");
         engine::Log::ClearRecent();
         PreferenceStore store;
-        EXPECT_FALSE(store.Open(dir_));
+        EXPECT_TRUE(store.Open(dir_));  // read without a lock
+        EXPECT_EQ(store.GetInt("se", 0), 1);
         EXPECT_EQ(ErrorLines(), 1);
         EXPECT_TRUE(Aside().empty());
         store.SetInt("se", 0);
@@ -457,6 +581,106 @@ TEST_F(PreferenceStoreTest, ALockedFileIsLeftInPlace) {
     PreferenceStore store;
     ASSERT_TRUE(store.Open(dir_));
     EXPECT_EQ(store.GetInt("se", 0), 1);
+}
+
+// A full disk, a read-only folder or another copy's lock say nothing about the save: every
+// file stays as it is, the game plays on from what the file holds, and the next save after
+// the fault has passed writes again. Tried after a normal quit and after a kill (the last
+// flushes then live only in the write-ahead log).
+TEST_F(PreferenceStoreTest, AFileThatCannotBeWrittenIsReadAndKept) {
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool locked;
+        Mode before;
+    };
+    const std::vector<Case> cases = {
+        {"full disk after a quit", Fault::DiskFull, false, Mode::Restart},
+        {"full disk after a kill", Fault::DiskFull, false, Mode::Kill},
+        {"read-only folder after a quit", Fault::ReadOnlyFolder, false, Mode::Restart},
+        {"read-only folder after a kill", Fault::ReadOnlyFolder, false, Mode::Kill},
+        {"locked by another copy", Fault::None, true, Mode::Restart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        // A child process saves and then quits or dies, as the game would.
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            PreferenceStore s;
+            bool ok = s.Open(dir_);
+            s.SetString("presentScene", "scene3_bar1");
+            s.SetString("ScreenShot0", std::string(30000, 'J'));
+            ok = ok && s.Flush();
+            s.SetInt("positions0", 12);
+            ok = ok && s.Flush();
+            if (c.before == Mode::Restart) s.Close();
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(fs::exists(File() + "-wal"), c.before == Mode::Kill);
+        const auto before = Snapshot(dir_);
+        engine::Log::ClearRecent();
+        {
+            std::unique_ptr<RawDb> other;
+            if (c.locked) {
+                other = std::make_unique<RawDb>(File());
+                other->Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;");
+            }
+            FaultyFiles faulty(c.fault);
+            PreferenceStore store;
+            EXPECT_TRUE(store.Open(dir_));
+            EXPECT_EQ(ErrorLines(), 1);
+            EXPECT_EQ(store.GetString("presentScene", ""), "scene3_bar1");
+            EXPECT_EQ(store.GetInt("positions0", -1), 12);
+            EXPECT_EQ(store.GetString("ScreenShot0", "").size(), 30000u);
+            store.SetString("presentScene", "scene3_bar2");
+            EXPECT_FALSE(store.Flush());
+            EXPECT_FALSE(store.Flush());
+            EXPECT_EQ(ErrorLines(), 2);  // the open and the first save, not one per save
+            EXPECT_TRUE(Aside().empty());
+            EXPECT_TRUE(Snapshot(dir_) == before) << Describe(before) << " became " << Describe(Snapshot(dir_));
+            if (other) other->Exec("COMMIT");
+            other.reset();
+        }
+        // The fault has passed (space freed, folder writable, the other copy gone): the
+        // same session's next save goes through, on top of what the file held.
+        PreferenceStore store;
+        {
+            FaultyFiles faulty(c.fault);
+            std::unique_ptr<RawDb> other;
+            if (c.locked) {
+                other = std::make_unique<RawDb>(File());
+                other->Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;");
+            }
+            ASSERT_TRUE(store.Open(dir_));
+            if (other) other->Exec("COMMIT");
+        }
+        store.SetString("presentScene", "scene3_bar2");
+        EXPECT_TRUE(store.Flush());
+        ASSERT_TRUE(store.Reopen(Mode::Restart));
+        EXPECT_EQ(store.GetString("presentScene", ""), "scene3_bar2");
+        EXPECT_EQ(store.GetInt("positions0", -1), 12);
+        EXPECT_EQ(store.GetString("ScreenShot0", "").size(), 30000u);
+        EXPECT_TRUE(Aside().empty());
+    }
+}
+
+// What SQLite itself calls not a database is the only thing set aside; with nowhere to
+// write, a new game still plays in memory and tries to save again at every save.
+TEST_F(PreferenceStoreTest, NoSavedFileAndNowhereToWrite) {
+    FaultyFiles faulty(Fault::ReadOnlyFolder);
+    PreferenceStore store;
+    EXPECT_FALSE(store.Open(dir_));
+    EXPECT_FALSE(fs::exists(File()));
+    store.SetInt("se", 1);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.GetInt("se", 0), 1);
+    EXPECT_TRUE(store.HasUnflushedChanges());
 }
 
 // With nowhere to write, the game still plays with its settings in memory.
