@@ -141,8 +141,9 @@ uint32_t ReadBE32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-bool SizeAllowed(uint32_t w, uint32_t h) {
+bool SizeAllowed(uint32_t w, uint32_t h, const Imaging::Limits& limits) {
     return w > 0 && h > 0 && w <= uint32_t(Imaging::kMaxSide) && h <= uint32_t(Imaging::kMaxSide) &&
+           int64_t(w) <= limits.maxWidth && int64_t(h) <= limits.maxHeight &&
            int64_t(w) * int64_t(h) <= Imaging::kMaxPixels;
 }
 
@@ -153,17 +154,17 @@ bool IsStartOfFrame(uint8_t m) {
 // Walks the marker structure up to EOI. SDL_image's JPEG reader pads a short file with a
 // fake end marker and returns a half-grey picture without an error, so truncation and
 // broken segment lengths have to be caught here.
-bool CheckJpeg(const uint8_t* p, size_t n, uint32_t& width, uint32_t& height) {
+bool CheckJpeg(const uint8_t* p, size_t n, uint32_t& width, uint32_t& height, const Imaging::Limits& limits) {
     if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
     size_t i = 2;
     bool frame = false;
-    bool scan = false;
+    int scans = 0;
     for (;;) {
         if (i >= n || p[i] != 0xFF) return false;
         while (i < n && p[i] == 0xFF) ++i;  // fill bytes
         if (i >= n) return false;
         const uint8_t marker = p[i++];
-        if (marker == 0xD9) return frame && scan;
+        if (marker == 0xD9) return frame && scans > 0;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
         if (marker == 0x00 || marker == 0xD8) return false;
         if (n - i < 2) return false;
@@ -173,14 +174,14 @@ bool CheckJpeg(const uint8_t* p, size_t n, uint32_t& width, uint32_t& height) {
             if (frame || length < 8) return false;
             height = ReadBE16(p + i + 3);
             width = ReadBE16(p + i + 5);
-            if (!SizeAllowed(width, height)) return false;
+            if (!SizeAllowed(width, height, limits)) return false;
             frame = true;
         }
         const bool startOfScan = marker == 0xDA;
         if (startOfScan && !frame) return false;
         i += length;
         if (!startOfScan) continue;
-        scan = true;
+        if (++scans > limits.maxScans) return false;
         // Entropy-coded data: runs to the next marker other than a stuffed 0xFF00 or a restart.
         for (;;) {
             const void* ff = std::memchr(p + i, 0xFF, n - i);
@@ -199,7 +200,7 @@ bool CheckJpeg(const uint8_t* p, size_t n, uint32_t& width, uint32_t& height) {
 
 // Walks the chunk list up to IEND. SDL_image's PNG reader ignores short reads, so a
 // truncated file would be decoded from whatever was left in libpng's buffer.
-bool CheckPng(const uint8_t* p, size_t n, uint32_t& width, uint32_t& height) {
+bool CheckPng(const uint8_t* p, size_t n, uint32_t& width, uint32_t& height, const Imaging::Limits& limits) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (n < 8 || std::memcmp(p, kSignature, 8) != 0) return false;
     size_t i = 8;
@@ -220,7 +221,7 @@ bool CheckPng(const uint8_t* p, size_t n, uint32_t& width, uint32_t& height) {
             if (length != 13) return false;
             width = ReadBE32(p + i + 8);
             height = ReadBE32(p + i + 12);
-            if (!SizeAllowed(width, height)) return false;
+            if (!SizeAllowed(width, height, limits)) return false;
             first = false;
         }
         if (std::memcmp(type, "IDAT", 4) == 0) data = true;
@@ -309,14 +310,14 @@ std::vector<uint8_t> Imaging::EncodePng(const Picture& picture) {
     return sink.Take();
 }
 
-Picture Imaging::Decode(const uint8_t* bytes, size_t size) {
+Picture Imaging::Decode(const uint8_t* bytes, size_t size, const Limits& limits) {
     if (!bytes || size < 8 || size > size_t(INT_MAX)) return {};
     uint32_t width = 0;
     uint32_t height = 0;
     const bool jpeg = bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
     if (jpeg) {
-        if (!CheckJpeg(bytes, size, width, height)) return {};
-    } else if (!CheckPng(bytes, size, width, height)) {
+        if (!CheckJpeg(bytes, size, width, height, limits)) return {};
+    } else if (!CheckPng(bytes, size, width, height, limits)) {
         return {};
     }
     if (!EnsureCodecs()) return {};

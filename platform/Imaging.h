@@ -8,6 +8,15 @@
 
 namespace engine {
 
+// What a decode may cost, checked from the file's headers before any pixel is decoded.
+// Each progressive scan is a pass over the whole picture, so a file that repeats one scan a
+// thousand times costs a thousand decodes; real encoders write about ten.
+struct DecodeLimits {
+    int maxWidth = 16384;
+    int maxHeight = 16384;
+    int maxScans = 64;
+};
+
 // Read-back, JPEG/PNG encoding and decoding of 24-bit RGB pictures.
 // Every failure gives an empty result (an empty Picture or byte vector, or false); nothing
 // here throws or logs on bad input, so callers can treat a bad stored image as "no picture".
@@ -28,10 +37,15 @@ public:
     static std::vector<uint8_t> EncodeJpeg(const Picture& picture, int quality);
     static std::vector<uint8_t> EncodePng(const Picture& picture);
 
-    // JPEG or PNG bytes; anything else, or a damaged or truncated file, gives an empty
-    // picture. PNG alpha is dropped (colour kept as stored).
-    static Picture Decode(const uint8_t* bytes, size_t size);
-    static Picture Decode(const std::vector<uint8_t>& bytes) { return Decode(bytes.data(), bytes.size()); }
+    using Limits = DecodeLimits;
+
+    // JPEG or PNG bytes; anything else, a damaged or truncated file, or one over the limits
+    // gives an empty picture. PNG alpha is dropped (colour kept as stored).
+    static Picture Decode(const uint8_t* bytes, size_t size, const Limits& limits);
+    static Picture Decode(const uint8_t* bytes, size_t size) { return Decode(bytes, size, Limits()); }
+    static Picture Decode(const std::vector<uint8_t>& bytes, const Limits& limits = Limits()) {
+        return Decode(bytes.data(), bytes.size(), limits);
+    }
 
     static bool SavePng(const Picture& picture, const std::string& path);
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +85,68 @@ TEST_F(AlbumTest, UndecodableValuesShowAsEmptySlotsBesideGoodOnes) {
     EXPECT_EQ(album->pictures[2]->width, 36);
     EXPECT_EQ(album->pictures[2]->height, 50);
     EXPECT_EQ(album->picbyte[2], good);
+}
+
+// Only pictures this game could have made are decoded: none larger than its canvas, none
+// whose decoding would take more than a few passes. A refused slot shows as empty.
+TEST_F(AlbumTest, PicturesTheGameCouldNotHaveMadeAreRefusedBeforeDecoding) {
+    std::ifstream in(std::string(GAME_SOURCE_ROOT) + "/tests/camera/progressive.jpg", std::ios::binary);
+    const std::vector<uint8_t> progressive{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(progressive.size(), 100u);
+    // The same file with its last scan (from its start-of-scan marker to the end marker) repeated.
+    std::vector<uint8_t> repeated = progressive;
+    size_t lastScan = 0;
+    for (size_t i = 2; i + 1 < progressive.size(); ++i)
+        if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA) lastScan = i;
+    ASSERT_GT(lastScan, 0u);
+    const std::vector<uint8_t> scan(progressive.begin() + lastScan, progressive.end() - 2);
+    repeated.resize(repeated.size() - 2);
+    for (int n = 0; n < 1000; ++n) repeated.insert(repeated.end(), scan.begin(), scan.end());
+    repeated.push_back(0xFF);
+    repeated.push_back(0xD9);
+
+    struct Case {
+        const char* name;
+        std::string value;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"a progressive picture", engine::Base64::Encode(progressive), true},
+        {"one scan repeated a thousand times", engine::Base64::Encode(repeated), false},
+        {"wider than the canvas", Jpeg(1081, 8), false},
+        {"taller than the canvas", Jpeg(8, 1921), false},
+        {"a whole canvas", Jpeg(1080, 1920), true},
+    };
+    ASSERT_TRUE(game.Launch("GameScene")) << game.Error();
+    DataManager* album = DataManager::instance;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.Store().SetString("ScreenShot1", c.value);
+        album->Load();
+        EXPECT_EQ(album->pictures[1] != nullptr, c.shown);
+        EXPECT_EQ(album->picbyte[1].empty(), !c.shown);
+    }
+}
+
+// Screens and camera openings reload the album; a slot is decoded again only when its
+// stored text has changed.
+TEST_F(AlbumTest, EachSlotIsDecodedOncePerChange) {
+    ASSERT_TRUE(game.Launch("GameScene")) << game.Error();
+    DataManager* album = DataManager::instance;
+    game.Store().SetString("ScreenShot0", Jpeg(30, 40));
+    album->Load();
+    const auto first = album->pictures[0];
+    ASSERT_NE(first, nullptr);
+    for (const char* line : {"tap CameraModeController.FilmingModeOn", "tap CameraModeController.FilmingModeOff",
+                             "tap HintbuttonManager.Onclick_hintbutton", "wait-screen HintOkScene",
+                             "tap HintOkManager.BackClick", "wait-screen GameScene",
+                             "tap CameraModeController.FilmingModeOn"})
+        ASSERT_TRUE(game.Run(line)) << line << ": " << game.Error();
+    EXPECT_EQ(DataManager::instance->pictures[0], first);
+    game.Store().SetString("ScreenShot0", Jpeg(31, 40));
+    DataManager::instance->Load();
+    ASSERT_NE(DataManager::instance->pictures[0], nullptr);
+    EXPECT_EQ(DataManager::instance->pictures[0]->width, 31);
 }
 
 TEST_F(AlbumTest, AnUnchangedPhotographKeepsItsStoredText) {
