@@ -101,6 +101,9 @@ void Input::Dispatch() {
             if (Slider* s = pressed.GetComponent<Slider>()) s->DragTo(e.x);
             if (b && pressed.ActiveInHierarchy() && HitTest(e.x, e.y).control == pressed) b->Click();
         }
+        // What this event's handler created starts before the next event can reach it: two
+        // fingers or a double tap in one frame must not find a view whose start set it up.
+        World::Get().RunPendingStarts();
     }
 }
 

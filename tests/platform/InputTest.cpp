@@ -154,6 +154,28 @@ TEST_F(InputTest, ButtonShowsPressedOnlyWhileHeld) {
     EXPECT_FALSE(locked->Pressed());
 }
 
+TEST_F(InputTest, ObjectsATapCreatesStartBeforeTheNextTapOfTheSameFrame) {
+    // The first tap opens a view over the same point, as a pickup opens its item view.
+    root_.Write("t/view.yaml", R"(
+name: view
+rect: [0, 0, 200, 200]
+Probe: {id: view}
+image: {color: "#ffffff"}
+button: Probe.Take 9
+)");
+    TestProbe::Actions()["Take:board"] = [](TestProbe&) {
+        std::string error;
+        EXPECT_TRUE(Resources::Instantiate("t/view", Obj{}, &error).Valid()) << error;
+    };
+    for (int taps = 0; taps < 2; ++taps) {
+        Input::Queue({PointerEvent::Down, 100, 100});
+        Input::Queue({PointerEvent::Up, 100, 100});
+    }
+    TestWorld::Frame();
+    EXPECT_EQ(TestProbe::Joined({"Take", "create:view", "start:view"}),
+              "Take:board 1 create:view start:view Take:view 9");
+}
+
 TEST_F(InputTest, InterceptorSwallowsEventsBeforeTheTree) {
     int seen = 0;
     Input::SetInterceptor([&](const PointerEvent&) { return ++seen > 0; });
