@@ -100,6 +100,7 @@ bool ParseInt(const std::string& s, int& out) {
     }
 }
 
+// A number, zero or more: seconds, or a canvas coordinate.
 static bool ParseSeconds(const std::string& s, float& out) {
     try {
         size_t used = 0;
@@ -112,10 +113,16 @@ static bool ParseSeconds(const std::string& s, float& out) {
 
 static int FramesFor(float seconds) { return static_cast<int>(std::ceil(seconds / Engine::kFixedStep - 1e-4)); }
 
-bool Runner::Tap(float x, float y) {
-    Input::Queue({PointerEvent::Down, x, y});
-    Input::Queue({PointerEvent::Up, x, y});
+void Runner::Taps(const std::vector<Vec2>& points) {
+    for (const Vec2& p : points) {
+        Input::Queue({PointerEvent::Down, p.x, p.y});
+        Input::Queue({PointerEvent::Up, p.x, p.y});
+    }
     RunFrames(1);
+}
+
+bool Runner::Tap(float x, float y) {
+    Taps({{x, y}});
     return true;
 }
 
@@ -133,7 +140,7 @@ bool Runner::TapObject(const std::string& name, std::string& reason) {
     return Tap(c.x, c.y);
 }
 
-bool Runner::TapBinding(const std::string& binding, std::string& reason) {
+bool Runner::BindingPoint(const std::string& binding, Vec2& at, std::string& reason) {
     Obj target;
     bool anyHidden = false;
     for (const Obj& o : World::Get().AllObjects()) {
@@ -155,7 +162,15 @@ bool Runner::TapBinding(const std::string& binding, std::string& reason) {
         reason = "button '" + target.Name() + "' is covered by '" + (hit.object.Valid() ? hit.object.Name() : "nothing") + "'";
         return false;
     }
-    return Tap(c.x, c.y);
+    at = c;
+    return true;
+}
+
+bool Runner::TapBinding(const std::string& binding, int times, std::string& reason) {
+    Vec2 at;
+    if (!BindingPoint(binding, at, reason)) return false;
+    Taps(std::vector<Vec2>(static_cast<size_t>(times), at));
+    return true;
 }
 
 bool Runner::Exec(const std::vector<std::string>& a, std::string& reason) {
@@ -221,11 +236,30 @@ bool Runner::Exec(const std::vector<std::string>& a, std::string& reason) {
         reason = "screen is \"" + World::Get().ActiveScreen() + "\" after " + (a.size() > 2 ? a[2] : std::string("30")) + " s";
         return false;
     }
-    if (cmd == "tap") {
+    if (cmd == "tap" || cmd == "double-tap") {
         if (!need(1)) return false;
         std::string binding = a[1];
         for (size_t i = 2; i < a.size(); ++i) binding += " " + a[i];
-        return TapBinding(binding, reason);
+        return TapBinding(binding, cmd == "tap" ? 1 : 2, reason);
+    }
+    if (cmd == "taps") {
+        // Every point's press and release in one frame, as two fingers or a quick double tap
+        // on a slow frame arrive.
+        std::vector<Vec2> points;
+        for (size_t i = 1; i + 1 < a.size(); i += 2) {
+            float x, y;
+            if (!ParseSeconds(a[i], x) || !ParseSeconds(a[i + 1], y) || x >= kCanvasWidth || y >= kCanvasHeight) {
+                reason = "'" + a[i] + " " + a[i + 1] + "' is not a point on the canvas";
+                return false;
+            }
+            points.push_back({x, y});
+        }
+        if (points.empty() || a.size() % 2 == 0) {
+            reason = "taps takes X Y pairs";
+            return false;
+        }
+        Taps(points);
+        return true;
     }
     if (cmd == "tap-object") return need(1) && TapObject(a[1], reason);
     if (cmd == "select" || cmd == "view") {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Types.h"
+
 namespace app {
 
 // Plays a play script against the real game through the real input path. One command per
@@ -14,12 +16,19 @@ public:
     // One line, for tests; false with the reason on failure.
     bool Execute(const std::string& line, std::string& reason);
 
+    // The tap path every tapping command takes: each point's press and release are queued,
+    // then one frame runs, so all of them arrive in that frame.
+    void Taps(const std::vector<engine::Vec2>& points);
+    // Where a tap reaches the topmost shown button bound to "Class.Handler [arg]"; false,
+    // with the reason, when there is none or it is covered.
+    static bool BindingPoint(const std::string& binding, engine::Vec2& at, std::string& reason);
+
 private:
     bool Exec(const std::vector<std::string>& args, std::string& reason);
     void RunFrames(int count);
     bool Tap(float x, float y);
     bool TapObject(const std::string& name, std::string& reason);
-    bool TapBinding(const std::string& binding, std::string& reason);
+    bool TapBinding(const std::string& binding, int times, std::string& reason);
     bool Expect(const std::vector<std::string>& args, std::string& reason);
     bool Set(const std::vector<std::string>& args, std::string& reason);
 
