@@ -1,0 +1,147 @@
+// CPU the real game takes in a window with SDL's software renderer: at a still title, in a
+// still location, and while the splash fades. Runs its own X server (Xvfb) unless told to
+// use $DISPLAY.
+//
+//   IdleCpuBench [--game BINARY] [--seconds N] [--use-display] [--renderer NAME]
+//
+// Each case starts the game on a fresh data directory, lets it settle, then reads the
+// process's user and system time from /proc over the window measured.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) envStore.push_back(*e);
+    for (const auto& e : extraEnv) envStore.push_back(e);
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// utime + stime of a live process, in seconds.
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    // Fields after the name start at 3 (state); utime and stime are 14 and 15.
+    for (int i = 3; i < 14; ++i) rest >> field;
+    unsigned long long utime = 0, stime = 0;
+    rest >> utime >> stime;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+struct Case {
+    const char* label;
+    const char* screen;
+    double settle;   // seconds before measuring
+    double measure;  // 0: the --seconds option
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string game = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "app/game").string();
+    double seconds = 20;
+    bool useDisplay = false;
+    std::string renderer = "software";
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--game" && i + 1 < argc) game = argv[++i];
+        else if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
+        else if (a == "--use-display") useDisplay = true;
+        else if (a == "--renderer" && i + 1 < argc) renderer = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: %s [--game BINARY] [--seconds N] [--use-display] [--renderer NAME]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    pid_t xvfb = -1;
+    std::string display = useDisplay && std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    if (display.empty()) {
+        display = ":" + std::to_string(200 + getpid() % 500);
+        xvfb = Spawn({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+        if (xvfb < 0) {
+            std::fprintf(stderr, "cannot start Xvfb\n");
+            return 1;
+        }
+        Sleep(1.5);
+    }
+
+    const char* tmp = std::getenv("TMPDIR");
+    fs::path root = fs::path(tmp && *tmp ? tmp : "/tmp") / ("idlecpu-" + std::to_string(getpid()));
+    std::printf("game %s, renderer %s, display %s\n", game.c_str(), renderer.c_str(), display.c_str());
+    const Case cases[] = {
+        {"title, still", "TitleScene", 3, 0},
+        {"location, still", "GameScene", 4, 0},
+        {"splash fading in (0.2-1.9 s)", "Splash", 0.2, 1.7},
+    };
+    for (const Case& c : cases) {
+        fs::path dataDir = root / c.screen;
+        fs::create_directories(dataDir);
+        pid_t pid = Spawn({game, "--screen", c.screen, "--data-dir", dataDir.string(), "--window", "540x960"},
+                          {"DISPLAY=" + display, "SDL_RENDER_DRIVER=" + renderer, "SDL_AUDIODRIVER=dummy"});
+        if (pid < 0) {
+            std::fprintf(stderr, "cannot start %s\n", game.c_str());
+            continue;
+        }
+        Sleep(c.settle);
+        double window = c.measure > 0 ? c.measure : seconds;
+        double before = CpuSeconds(pid);
+        auto t0 = std::chrono::steady_clock::now();
+        Sleep(window);
+        double after = CpuSeconds(pid);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (before < 0 || after < 0) {
+            std::printf("%-32s the game ended early\n", c.label);
+            continue;
+        }
+        std::printf("%-32s %6.1f %% of a core over %.1f s\n", c.label, 100.0 * (after - before) / wall, wall);
+    }
+    if (xvfb > 0) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+}
