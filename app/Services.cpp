@@ -9,7 +9,9 @@
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
+#include "platform/TapHighlight.h"
 #include "platform/Text.h"
+#include "shell/PlayerSettings.h"
 
 namespace app {
 namespace Services {
@@ -40,6 +42,13 @@ void Install() {
         else s.Reopen(engine::PreferenceStore::ReopenMode::Kill);
     };
     engine.AddService(store);
+
+    // After the store: the player's text size, language and highlight come from it.
+    engine::Engine::Service settings;
+    settings.name = "player settings";
+    settings.launch = [] { PlayerSettings::Restore(); };
+    settings.overlay = [](engine::DrawContext& ctx) { engine::TapHighlight::Draw(ctx); };
+    engine.AddService(settings);
 
     engine::AdService::SetReachability(
         [] { return engine::AppServices::InternetReachability() != engine::Reachability::NotReachable; });

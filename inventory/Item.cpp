@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "shell/AudioManager.h"
+#include "shell/PlayerSettings.h"
 #include "stage/Move.h"
 #include "state/Global.h"
 
@@ -160,6 +161,7 @@ void Item::OnSave() {
     store.SetInt("bgm", !audio || audio->bgm ? 1 : 0);
     store.SetString("presentScene", g->presentScene);
     store.SetInt("jpn", g->jpn ? 1 : 0);
+    PlayerSettings::Write();
     store.Flush();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Picture.h"
 #include "platform/Resources.h"
+#include "platform/TextLayout.h"
 
 namespace engine {
 
@@ -71,8 +72,11 @@ void Renderer::ClearCaches() {
 
 void Renderer::Shutdown() {
     ClearCaches();
-    for (auto& [_, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [_, f] : fonts_)
+        if (f) TTF_CloseFont(f);
     fonts_.clear();
+    if (measureFont_) TTF_CloseFont(measureFont_);
+    measureFont_ = nullptr;
     if (canvas_) SDL_DestroyTexture(canvas_);
     canvas_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -241,24 +245,75 @@ TTF_Font* Renderer::Font(int size) {
     return f;
 }
 
+namespace {
+// The layout's view of the renderer's fonts.
+class TtfMeasure : public FontMeasure {
+public:
+    explicit TtfMeasure(std::function<TTF_Font*(int)> font) : font_(std::move(font)) {}
+    int Width(const std::string& utf8, int size) override {
+        TTF_Font* f = font_(size);
+        int w = 0, h = 0;
+        if (!f || utf8.empty() || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
+        return w;
+    }
+    int Height(int size) override {
+        TTF_Font* f = font_(size);
+        return f ? TTF_FontHeight(f) : size;
+    }
+    int LineSkip(int size) override {
+        TTF_Font* f = font_(size);
+        return f ? TTF_FontLineSkip(f) : size;
+    }
+
+private:
+    std::function<TTF_Font*(int)> font_;
+};
+}  // namespace
+
+TextBlock Renderer::LayOutText(const std::string& text, const TextStyle& style, const Rect& rect) {
+    SDL_Rect box = ToPixels(rect);
+    // One font, resized, measures every size tried: shrinking must not open a font per size.
+    TtfMeasure measure([this](int size) -> TTF_Font* {
+        if (!measureFont_) {
+            measureFont_ = TTF_OpenFont(fontPath_.c_str(), size);
+            measureSize_ = size;
+        }
+        if (measureFont_ && measureSize_ != size && TTF_SetFontSize(measureFont_, size) == 0) measureSize_ = size;
+        return measureFont_;
+    });
+    return TextLayout::LayOut(text, TextLayout::Scaled(style.size), box.w, box.h, style.wrap, measure);
+}
+
 void Renderer::DrawText(const std::string& text, const TextStyle& style, const Rect& rect) {
     if (!renderer_ || text.empty() || style.color.a == 0) return;
     SDL_Rect box = ToPixels(rect);
-    int wrapWidth = style.wrap ? std::max(1, box.w) : 0;
     uint32_t packed = (uint32_t(style.color.r) << 24) | (uint32_t(style.color.g) << 16) | (uint32_t(style.color.b) << 8) |
                       style.color.a;
-    TextKey key{text, style.size, wrapWidth, packed};
+    int size = TextLayout::Scaled(style.size);
+    int shape = (style.wrap ? 1 : 0) | static_cast<int>(style.align) << 1;
+    TextKey key{text, size, box.w, box.h, shape, packed};
     auto it = texts_.find(key);
     if (it == texts_.end()) {
-        TTF_Font* font = Font(style.size);
+        TextBlock block = LayOutText(text, style, rect);
+        TTF_Font* font = Font(block.size);
         if (!font) return;
         SDL_Color c{style.color.r, style.color.g, style.color.b, 255};
-        if (style.align == Align::Center) TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
-        else if (style.align == Align::Right) TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_RIGHT);
-        else TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_LEFT);
-        SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, wrapWidth)
-                                       : TTF_RenderUTF8_Blended(font, text.c_str(), c);
+        int skip = TTF_FontLineSkip(font);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, block.width), std::max(1, block.height), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
         if (!s) return;
+        SDL_FillRect(s, nullptr, 0);
+        for (size_t i = 0; i < block.lines.size(); ++i) {
+            if (block.lines[i].empty()) continue;
+            SDL_Surface* line = TTF_RenderUTF8_Blended(font, block.lines[i].c_str(), c);
+            if (!line) continue;
+            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+            SDL_Rect at{0, static_cast<int>(i) * skip, line->w, line->h};
+            if (style.align == Align::Center) at.x = (s->w - line->w) / 2;
+            else if (style.align == Align::Right) at.x = s->w - line->w;
+            SDL_BlitSurface(line, nullptr, s, &at);
+            SDL_FreeSurface(line);
+        }
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
         TextTexture entry{t, s->w, s->h, frame_};
         SDL_FreeSurface(s);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DrawContext.h"
+#include "platform/TextLayout.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -44,6 +45,8 @@ public:
     void FillRect(const Rect& rect, Color color) override;
     void DrawSprite(const Sprite& sprite, const Rect& rect, Color tint) override;
     void DrawText(const std::string& text, const TextStyle& style, const Rect& rect) override;
+    // How a text would be laid out in a box: wrapped, shrunk to fit, at the player's text size.
+    TextBlock LayOutText(const std::string& text, const TextStyle& style, const Rect& rect);
     void DrawPicture(const std::shared_ptr<const Picture>& picture, uint64_t version, const Rect& rect,
                      Color tint) override;
 
@@ -61,14 +64,16 @@ private:
     SDL_Surface* surface_ = nullptr;  // headless drawing surface
     std::string fontPath_;
     std::map<int, TTF_Font*> fonts_;
+    TTF_Font* measureFont_ = nullptr;
+    int measureSize_ = 0;
     std::map<std::tuple<std::string, int, int>, SDL_Texture*> sprites_;
     std::map<std::string, bool> reportedMissing_;
     struct TextKey {
         std::string text;
-        int size, wrapWidth;
+        int size, boxW, boxH, shape;
         uint32_t color;
         bool operator<(const TextKey& o) const {
-            return std::tie(text, size, wrapWidth, color) < std::tie(o.text, o.size, o.wrapWidth, o.color);
+            return std::tie(text, size, boxW, boxH, shape, color) < std::tie(o.text, o.size, o.boxW, o.boxH, o.shape, o.color);
         }
     };
     struct TextTexture {

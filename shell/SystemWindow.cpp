@@ -1,5 +1,7 @@
 #include "shell/SystemWindow.h"
 
+#include <iterator>
+
 #include "platform/AppServices.h"
 #include "platform/AudioSource.h"
 #include "platform/Image.h"
@@ -7,8 +9,10 @@
 #include "platform/Registry.h"
 #include "platform/Settings.h"
 #include "platform/Slider.h"
+#include "platform/Text.h"
 #include "platform/World.h"
 #include "shell/AudioManager.h"
+#include "shell/PlayerSettings.h"
 #include "shell/Sounds.h"
 
 SystemWindow::SystemWindow() : url(engine::Settings::GetString("privacyPolicyUrl", kDefaultUrl)) {}
@@ -32,6 +36,43 @@ void SystemWindow::OnStart() {
     if (auto* s = slider_se.GetComponent<engine::Slider>())
         if (auto* source = audio->EffectSource()) s->SetValueWithoutNotify(source->Volume());
     howtoplay.Hide();
+    ShowAids();
+}
+
+void SystemWindow::ShowAids() {
+    ShowSwitch(highlight_bg, PlayerSettings::Highlight() ? se_on : se_off);
+    if (auto* t = textsize_value.GetComponent<engine::Text>()) {
+        t->text = std::to_string(PlayerSettings::TextSize()) + " %";
+        t->ja.clear();
+    }
+    if (auto* t = lang_value.GetComponent<engine::Text>()) {
+        switch (PlayerSettings::Lang()) {
+        case PlayerSettings::Language::English: t->text = "English", t->ja = ""; break;
+        case PlayerSettings::Language::Japanese: t->text = "日本語", t->ja = ""; break;
+        default: t->text = "Device", t->ja = "端末に合わせる"; break;
+        }
+    }
+}
+
+void SystemWindow::OnHighlight() {
+    PlayerSettings::SetHighlight(!PlayerSettings::Highlight());
+    ShowAids();
+}
+
+void SystemWindow::OnTextSize() {
+    const int count = static_cast<int>(std::size(PlayerSettings::kTextSizes));
+    int next = 0;
+    for (int i = 0; i < count; ++i)
+        if (PlayerSettings::kTextSizes[i] == PlayerSettings::TextSize()) next = (i + 1) % count;
+    PlayerSettings::SetTextSize(PlayerSettings::kTextSizes[next]);
+    ShowAids();
+}
+
+void SystemWindow::OnLanguage() {
+    using L = PlayerSettings::Language;
+    L now = PlayerSettings::Lang();
+    PlayerSettings::SetLang(now == L::System ? L::English : now == L::English ? L::Japanese : L::System);
+    ShowAids();
 }
 
 void SystemWindow::OnOpen() { system.Show(); }
@@ -42,6 +83,7 @@ void SystemWindow::OnClose() {
     engine::PreferenceStore& store = engine::PreferenceStore::Get();
     store.SetInt("se", AudioManager::instance->se ? 1 : 0);
     store.SetInt("bgm", AudioManager::instance->bgm ? 1 : 0);
+    PlayerSettings::Write();
 }
 
 void SystemWindow::OnSE() {
@@ -92,6 +134,9 @@ const bool registered = engine::Script<SystemWindow>("SystemWindow")
                             .Field("slider_se", &SystemWindow::slider_se)
                             .Field("howtoplay", &SystemWindow::howtoplay)
                             .Field("url", &SystemWindow::url)
+                            .Field("highlight_bg", &SystemWindow::highlight_bg)
+                            .Field("textsize_value", &SystemWindow::textsize_value)
+                            .Field("lang_value", &SystemWindow::lang_value)
                             .Handler("OnOpen", &SystemWindow::OnOpen)
                             .Handler("OnClose", &SystemWindow::OnClose)
                             .Handler("OnSE", &SystemWindow::OnSE)
@@ -102,5 +147,8 @@ const bool registered = engine::Script<SystemWindow>("SystemWindow")
                             .Handler("Howtobutton", &SystemWindow::Howtobutton)
                             .Handler("Howto_closebutton", &SystemWindow::Howto_closebutton)
                             .Handler("Onclick_link", &SystemWindow::Onclick_link)
+                            .Handler("OnHighlight", &SystemWindow::OnHighlight)
+                            .Handler("OnTextSize", &SystemWindow::OnTextSize)
+                            .Handler("OnLanguage", &SystemWindow::OnLanguage)
                             .Register();
 }

@@ -21,6 +21,11 @@ public:
     engine::Obj slider_bgm;
     engine::Obj slider_se;
     engine::Obj howtoplay;
+    // The reading and tapping aids: the highlight switch, and the labels that show the text
+    // size and the language chosen.
+    engine::Obj highlight_bg;
+    engine::Obj textsize_value;
+    engine::Obj lang_value;
     std::string url;
 
     static constexpr const char* kDefaultUrl = "https://smallstudio.example/quova/privacy.html";
@@ -35,6 +40,9 @@ public:
     void Howtobutton();
     void Howto_closebutton();
     void Onclick_link();
+    void OnHighlight();
+    void OnTextSize();   // 100 %, 125 %, 150 %, round again
+    void OnLanguage();   // the system's, English, Japanese, round again
 
 protected:
     void OnStart() override;
@@ -42,4 +50,5 @@ protected:
 private:
     void ShowSwitch(engine::Obj widget, const engine::Sprite& sprite);
     static float SliderValue(engine::Obj slider);
+    void ShowAids();
 };

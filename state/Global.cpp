@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "shell/AudioManager.h"
+#include "shell/PlayerSettings.h"
 
 using engine::PreferenceStore;
 
@@ -98,6 +99,7 @@ void Global::OnSave() {
     store.SetInt("se", !audio || audio->se ? 1 : 0);
     store.SetInt("bgm", !audio || audio->bgm ? 1 : 0);
     for (const auto& f : Flags()) store.SetInt(f.key, this->*f.field ? 1 : 0);
+    PlayerSettings::Write();
     store.Flush();
 }
 
