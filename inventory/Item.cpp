@@ -1,5 +1,7 @@
 #include "inventory/Item.h"
 
+#include <algorithm>
+
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -137,6 +139,14 @@ void Item::OnUse(int itemNumber) {
         if (g->positions[i] == itemNumber) {
             g->positions[i] = -1;
             list[i].Hide();
+            // An item got while the bar was full had no slot: it takes the one freed.
+            for (int n = 0; n < totalItems; ++n) {
+                if (g->status[n] != "got" || std::count(g->positions.begin(), g->positions.end(), n)) continue;
+                g->positions[i] = n;
+                SetIcon(i, {"icons/icon" + std::to_string(n)});
+                list[i].Show();
+                break;
+            }
             break;
         }
     g->OnSave();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "inventory/Item.h"
@@ -68,6 +69,21 @@ TEST_F(ItemTest, GetsFillTheLowestFreeSlotAndUseLeavesAGap) {
     EXPECT_EQ(disk->GetInt("positions1", -9), 20);
     EXPECT_EQ(disk->GetString("status8", ""), "used");
     EXPECT_EQ(disk->GetString("status20", ""), "got");
+}
+
+// Ten slots: an eleventh item waits outside the bar until a use frees one.
+TEST_F(ItemTest, AnItemGotWithTheBarFullTakesTheNextFreedSlot) {
+    Start();
+    for (int item = 0; item < 11; ++item) bar->OnGet(item);
+    std::vector<int> full = Slots();
+    EXPECT_EQ(std::count(full.begin(), full.end(), 10), 0);
+    bar->OnUse(3);
+    EXPECT_EQ(Slots(), (std::vector<int>{0, 1, 2, 10, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(bar->list[3].ActiveSelf());
+    EXPECT_EQ(Icon(3), "icons/icon10");
+    bar->OnUse(5);
+    EXPECT_EQ(Slots()[5], -1);
+    EXPECT_EQ(game.Reread()->GetInt("positions3", -9), 10);
 }
 
 TEST_F(ItemTest, TapsOnTheBarSelectViewAndMoveTheSelection) {
