@@ -26,12 +26,6 @@ uint32_t Next(const std::string& s, size_t& i) {
 
 bool Katakana(uint32_t cp) { return (cp >= 0x30A1 && cp <= 0x30FA) || cp == 0x30FC; }
 
-bool HasJapanese(const std::string& s) {
-    for (size_t i = 0; i < s.size();)
-        if (Next(s, i) >= 0x3000) return true;
-    return false;
-}
-
 // Break kinds after each byte (the library's values), and one of our own.
 constexpr char kMust = 0;
 constexpr char kAllow = 1;
@@ -39,6 +33,12 @@ constexpr char kNo = 2;
 constexpr char kWeak = 9;  // inside a katakana word: only when the word is wider than a line
 
 #if GAME_HAS_UNIBREAK
+bool HasJapanese(const std::string& s) {
+    for (size_t i = 0; i < s.size();)
+        if (Next(s, i) >= 0x3000) return true;
+    return false;
+}
+
 void LibraryBreaks(const std::string& text, std::vector<char>& brks) {
     static_assert(LINEBREAK_MUSTBREAK == kMust && LINEBREAK_ALLOWBREAK == kAllow && LINEBREAK_NOBREAK == kNo);
     static const bool initialised = (init_linebreak(), true);
