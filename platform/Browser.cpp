@@ -10,6 +10,7 @@
 
 #include "platform/AppServices.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/World.h"
 
 // The page's libraries must be ours: emcc also has SDL 1 headers on its system path.
@@ -18,6 +19,23 @@ static_assert(SDL_MAJOR_VERSION == 2, "the web build must see SDL2's headers");
 namespace engine {
 
 namespace {
+
+// One history entry of our own: the back gesture pops it (and it is pushed again), so the
+// page stays and the game sees a back press instead.
+EM_JS(void, CatchBackGesture, (), {
+    if (typeof history === 'undefined' || !history.pushState) return;
+    history.pushState({game: 1}, "");
+    window.addEventListener('popstate', function() {
+        Module.backPressed = 1;
+        history.pushState({game: 1}, "");
+    });
+});
+
+EM_JS(int, TakeBackPress, (), {
+    var b = Module.backPressed | 0;
+    Module.backPressed = 0;
+    return b;
+});
 
 uint64_t g_lastFrame = 0;
 std::string g_drawnScreen;
@@ -32,6 +50,11 @@ void Tick() {
         uint64_t now = SDL_GetTicks64();
         if (g_lastFrame != 0 && now - g_lastFrame + 2 < frameMs) return;
         g_lastFrame = now;
+    }
+    // The back gesture is the phone's back key: Escape for this frame.
+    if (TakeBackPress()) {
+        Input::QueueKey(Key::Escape, true);
+        Input::QueueKey(Key::Escape, false);
     }
     engine.Frame();
     // The page learns when each screen is first on show (its loading note goes, and the
@@ -61,6 +84,7 @@ bool Browser::Active() { return true; }
 
 void Browser::RunMainLoop() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    CatchBackGesture();
     emscripten_set_main_loop(Tick, 0, 1);
 }
 

@@ -14,6 +14,9 @@ std::array<bool, static_cast<size_t>(Key::Count)> g_pressed{};
 std::vector<PointerEvent> g_queue;
 std::vector<std::pair<Key, bool>> g_keyQueue;
 Obj g_pressedControl;
+Obj g_pressedObject;
+bool g_tapped = false;
+std::function<void(Obj)> g_tapOnNothing;
 std::function<bool(const PointerEvent&)> g_interceptor;
 
 Obj ControlOf(Obj hit) {
@@ -25,6 +28,7 @@ Obj ControlOf(Obj hit) {
 
 bool Input::Held(Key key) { return g_held[static_cast<size_t>(key)]; }
 bool Input::Pressed(Key key) { return g_pressed[static_cast<size_t>(key)]; }
+bool Input::TappedThisFrame() { return g_tapped; }
 
 bool Input::KeyFromName(const std::string& name, Key& out) {
     static const std::map<std::string, Key> names = {
@@ -50,6 +54,7 @@ void Input::QueueKey(Key key, bool down) { g_keyQueue.emplace_back(key, down); }
 
 void Input::BeginFrame() {
     g_pressed.fill(false);
+    g_tapped = false;
     std::vector<std::pair<Key, bool>> keys;
     keys.swap(g_keyQueue);
     for (const auto& [key, down] : keys) SetKey(key, down);
@@ -61,7 +66,11 @@ void Input::Reset() {
     g_queue.clear();
     g_keyQueue.clear();
     g_pressedControl = {};
+    g_pressedObject = {};
+    g_tapped = false;
 }
+
+void Input::SetTapOnNothing(std::function<void(Obj)> listener) { g_tapOnNothing = std::move(listener); }
 
 void Input::SetInterceptor(std::function<bool(const PointerEvent&)> interceptor) {
     g_interceptor = std::move(interceptor);
@@ -89,17 +98,25 @@ void Input::Dispatch() {
         if (e.kind == PointerEvent::Down) {
             Hit hit = HitTest(e.x, e.y);
             g_pressedControl = hit.control;
+            g_pressedObject = hit.object;
             if (Button* b = g_pressedControl.GetComponent<Button>()) b->SetPressed(b->interactable);
             if (Slider* s = g_pressedControl.GetComponent<Slider>()) s->DragTo(e.x);
         } else if (e.kind == PointerEvent::Move) {
             if (Slider* s = g_pressedControl.GetComponent<Slider>()) s->DragTo(e.x);
         } else {
+            g_tapped = true;
             Obj pressed = g_pressedControl;
+            Obj pressedObject = g_pressedObject;
             g_pressedControl = {};
+            g_pressedObject = {};
             Button* b = pressed.GetComponent<Button>();
             if (b) b->SetPressed(false);
             if (Slider* s = pressed.GetComponent<Slider>()) s->DragTo(e.x);
             if (b && pressed.ActiveInHierarchy() && HitTest(e.x, e.y).control == pressed) b->Click();
+            if (!pressed.Valid() && pressedObject.Valid() && g_tapOnNothing) {
+                Hit up = HitTest(e.x, e.y);
+                if (up.object == pressedObject && !up.control.Valid()) g_tapOnNothing(pressedObject);
+            }
         }
         // What this event's handler created starts before the next event can reach it: two
         // fingers or a double tap in one frame must not find a view whose start set it up.

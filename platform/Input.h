@@ -20,6 +20,7 @@ class Input {
 public:
     static bool Held(Key key);
     static bool Pressed(Key key);  // went down this frame
+    static bool TappedThisFrame();  // a pointer was released in this frame's dispatch
     static bool KeyFromName(const std::string& name, Key& out);
 
     // Queued and handled at the start of the next frame, the way the platform delivers them.
@@ -43,6 +44,10 @@ public:
     // An overlay above the whole tree (the advertisement) sees pointer events first and may
     // swallow them.
     static void SetInterceptor(std::function<bool(const PointerEvent&)> interceptor);
+
+    // A tap whose press and release land on the same object that operates no control (a dim
+    // backdrop, a picture): the game may give it a meaning. One listener; empty clears it.
+    static void SetTapOnNothing(std::function<void(Obj)> listener);
 };
 
 }  // namespace engine

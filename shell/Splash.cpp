@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/PreferenceStore.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
 
@@ -16,6 +17,18 @@ void Splash::OnStart() {
     variationIN = 1.0f / secondsIN;
     variationOUT = 1.0f / secondsOUT;
     Invoke("FadeOut", secondsIN + delay);
+    engine::PreferenceStore& store = engine::PreferenceStore::Get();
+    skippable = store.GetInt("launched", 0) != 0;
+    if (!skippable) {
+        RememberLaunch();
+        store.Flush();
+    }
+}
+
+void Splash::RememberLaunch() { engine::PreferenceStore::Get().SetInt("launched", 1); }
+
+void Splash::Skip() {
+    if (skippable) engine::World::Get().LoadScreen(sceneName);
 }
 
 void Splash::OnFrame() {
@@ -43,5 +56,6 @@ const bool registered = engine::Script<Splash>("Splash")
                             .Field("delay", &Splash::delay)
                             .Field("sceneName", &Splash::sceneName)
                             .Handler("FadeOut", &Splash::FadeOut)
+                            .Handler("Skip", &Splash::Skip)
                             .Register();
 }

@@ -17,8 +17,13 @@ public:
     float variationIN = 0;
     float variationOUT = 0;
     bool fadeIn = true;
+    bool skippable = false;
 
     void FadeOut();
+    // A tap on the splash: straight to the next screen, once the game has run here before.
+    void Skip();
+    // Marks in the store that the game has been launched (kept by a new game's deletion).
+    static void RememberLaunch();
 
 protected:
     void OnCreate() override;

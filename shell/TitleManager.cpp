@@ -4,6 +4,8 @@
 #include "platform/Registry.h"
 #include "platform/World.h"
 #include "shell/AudioManager.h"
+#include "shell/PremisePanel.h"
+#include "shell/Splash.h"
 #include "state/Global.h"
 
 bool TitleManager::SavedGameExists() { return !engine::PreferenceStore::Get().GetString("presentScene", "").empty(); }
@@ -37,9 +39,11 @@ void TitleManager::OnLoadBtn() {
 void TitleManager::NewGame() {
     Global* g = Global::instance;
     g->SaveDataDelete();
+    Splash::RememberLaunch();
     g->load = false;
     AudioManager::instance->PlaySE(Sfx::Start);
     g->ResetWheels();
+    PremisePanel::Arm();
     engine::World::Get().LoadScreen("GameScene");
 }
 

@@ -187,4 +187,39 @@ TEST_F(InputTest, InterceptorSwallowsEventsBeforeTheTree) {
     Input::SetInterceptor(nullptr);
 }
 
+// Taps that operate no control reach the listener with the object hit, only when press and
+// release land on the same object; every release counts as this frame's tap.
+TEST_F(InputTest, TapOnNothingNamesTheObjectPressedAndReleased) {
+    struct Case {
+        const char* name;
+        Vec2 down, up;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"on the panel", {400, 100}, {410, 120}, "panel"},
+        {"on a button", {100, 100}, {100, 100}, ""},
+        {"from the panel onto a button", {400, 100}, {100, 100}, ""},
+        {"from the panel off it", {400, 100}, {700, 700}, ""},
+        {"on nothing at all", {700, 700}, {700, 700}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string heard;
+        Input::SetTapOnNothing([&](Obj o) { heard += o.Name(); });
+        Input::Queue({PointerEvent::Down, c.down.x, c.down.y});
+        Input::BeginFrame();  // as the engine's frame starts
+        TestWorld::Frame();
+        EXPECT_FALSE(Input::TappedThisFrame());
+        Input::Queue({PointerEvent::Up, c.up.x, c.up.y});
+        Input::BeginFrame();  // as the engine's frame starts
+        TestWorld::Frame();
+        EXPECT_TRUE(Input::TappedThisFrame());
+        EXPECT_EQ(heard, c.heard);
+        Input::BeginFrame();  // as the engine's frame starts
+        TestWorld::Frame();
+        EXPECT_FALSE(Input::TappedThisFrame());
+    }
+    Input::SetTapOnNothing({});
+}
+
 }  // namespace

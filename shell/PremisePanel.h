@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/Component.h"
+
+// The few lines that tell a new player who Quova is and why they are in the park. Shown on
+// the game screen that a new game opens, gone at the first tap anywhere: it lies over the
+// park's sky, away from every hotspot, so that tap still reaches what it was meant for.
+class PremisePanel : public engine::Component {
+public:
+    engine::Obj panel;
+
+    // A new game was started: the next game screen shows the panel, once.
+    static void Arm();
+    void OnDismiss();
+
+protected:
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    static bool armed_;
+};
