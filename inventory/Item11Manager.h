@@ -1,15 +1,8 @@
 #pragma once
-#include "platform/Component.h"
-
-class Item;
+#include "locations/LocationScript.h"
 
 // The magnet: tied to the twine when that is selected.
-class Item11Manager : public engine::Component {
+class Item11Manager : public LocationScript {
 public:
-    Item* item = nullptr;
-
     void UseItem12();
-
-protected:
-    void OnStart() override;
 };

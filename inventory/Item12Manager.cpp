@@ -1,17 +1,8 @@
 #include "inventory/Item12Manager.h"
 
-#include "inventory/Item.h"
-#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
-#include "state/Global.h"
 
-void Item12Manager::OnStart() {
-    item = Item::Find();
-}
-
-void Item12Manager::UseItem11() {
-    ViewActions::Combine(*item, *this, 11, 13, 11, 12);
-}
+void Item12Manager::UseItem11() { Combine(11, 13, 11, 12); }
 
 namespace {
 const bool registered = engine::Script<Item12Manager>("Item12Manager")

@@ -1,15 +1,8 @@
 #pragma once
-#include "platform/Component.h"
-
-class Item;
+#include "locations/LocationScript.h"
 
 // The twine: tied to the magnet when that is selected.
-class Item12Manager : public engine::Component {
+class Item12Manager : public LocationScript {
 public:
-    Item* item = nullptr;
-
     void UseItem11();
-
-protected:
-    void OnStart() override;
 };

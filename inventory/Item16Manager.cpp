@@ -1,31 +1,18 @@
 #include "inventory/Item16Manager.h"
 
-#include "inventory/Item.h"
-#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
-#include "shell/AudioManager.h"
-#include "state/Global.h"
-
-namespace {
-void Click() { AudioManager::instance->PlaySE(Sfx::Click); }
-}  // namespace
 
 void Item16Manager::OnStart() {
     image1.Show();
     image2.Hide();
-    if (!Global::instance->status[17].empty()) item17.Destroy();
-    item = Item::Find();
+    DestroyIf(item17, Found(17));
 }
 
-void Item16Manager::Onclick_image1() {
-    Click();
-    image1.Hide();
-    image2.Show();
-}
+void Item16Manager::Onclick_image1() { OpenLid(image1, image2); }
 
 void Item16Manager::OnGetItem17() {
     item17.Destroy();
-    ViewActions::TakeOut(*item, *this, 17, 16);
+    TakeOut(17, 16);
 }
 
 namespace {

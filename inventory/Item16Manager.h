@@ -1,15 +1,12 @@
 #pragma once
-#include "platform/Component.h"
-
-class Item;
+#include "locations/LocationScript.h"
 
 // The ginger-beer bottle: opened, with the crown coin at its bottom.
-class Item16Manager : public engine::Component {
+class Item16Manager : public LocationScript {
 public:
     engine::Obj image1;
     engine::Obj image2;
     engine::Obj item17;
-    Item* item = nullptr;
 
     void Onclick_image1();
     void OnGetItem17();

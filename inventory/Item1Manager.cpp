@@ -1,30 +1,14 @@
 #include "inventory/Item1Manager.h"
 
-#include "inventory/Item.h"
 #include "platform/Registry.h"
-#include "shell/AudioManager.h"
-#include "state/Global.h"
-
-namespace {
-void Click() { AudioManager::instance->PlaySE(Sfx::Click); }
-}  // namespace
 
 void Item1Manager::OnStart() {
     image1.Show();
     image2.Hide();
 }
 
-void Item1Manager::Onclick_image1() {
-    Click();
-    image1.Hide();
-    image2.Show();
-}
-
-void Item1Manager::Onclick_image2() {
-    Click();
-    image1.Show();
-    image2.Hide();
-}
+void Item1Manager::Onclick_image1() { OpenLid(image1, image2); }
+void Item1Manager::Onclick_image2() { CloseLid(image1, image2); }
 
 namespace {
 const bool registered = engine::Script<Item1Manager>("Item1Manager")

@@ -1,10 +1,8 @@
 #pragma once
-#include "platform/Component.h"
-
-class Item;
+#include "locations/LocationScript.h"
 
 // The order slip's view: its front and back.
-class Item1Manager : public engine::Component {
+class Item1Manager : public LocationScript {
 public:
     engine::Obj image1;
     engine::Obj image2;

@@ -7,7 +7,6 @@
 void Item23Manager::OnStart() {
     DestroyIfElseShow(closelid, G().open_blackbox);
     DestroyIf(item24, Found(24));
-    FindItem();
 }
 
 std::vector<Lock> Item23Manager::Locks() const {
@@ -25,8 +24,8 @@ void Item23Manager::Onclick_ma() { Push("ma"); }
 
 void Item23Manager::OnGetItem24() {
     if (!G().open_blackbox) return;
-    item->OnGet(24);
-    item->OnUse(23);
+    GetItem(24);
+    SpendItem(23);
     object().Destroy();
 }
 

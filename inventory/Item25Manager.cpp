@@ -1,17 +1,8 @@
 #include "inventory/Item25Manager.h"
 
-#include "inventory/Item.h"
-#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
-#include "state/Global.h"
 
-void Item25Manager::OnStart() {
-    item = Item::Find();
-}
-
-void Item25Manager::OnGetItem26() {
-    ViewActions::TakeOut(*item, *this, 26, 25);
-}
+void Item25Manager::OnGetItem26() { TakeOut(26, 25); }
 
 namespace {
 const bool registered = engine::Script<Item25Manager>("Item25Manager")

@@ -1,15 +1,8 @@
 #pragma once
-#include "platform/Component.h"
-
-class Item;
+#include "locations/LocationScript.h"
 
 // The wooden doll: the key comes off its ribbon.
-class Item25Manager : public engine::Component {
+class Item25Manager : public LocationScript {
 public:
-    Item* item = nullptr;
-
     void OnGetItem26();
-
-protected:
-    void OnStart() override;
 };

@@ -1,25 +1,21 @@
 #include "inventory/Item27Manager.h"
 
-#include "inventory/Item.h"
 #include "platform/Registry.h"
-#include "shell/AudioManager.h"
 #include "state/Global.h"
 
 void Item27Manager::OnStart() {
     image1.Show();
     image2.Hide();
     omote = true;
-    if (Global::instance->status[30] == "used") lid.Destroy();
-    else lid.Show();
-    switchi_l.SetActive(Global::instance->switch_on);
+    DestroyIfElseShow(lid, Used(30));
+    ShowIf(switchi_l, G().switch_on);
     for (engine::Obj t : {texta, textb, textc, textd, textal1, textal2, textal3, textal4}) t.Hide();
-    item = Item::Find();
 }
 
 void Item27Manager::ShowText(int index) {
-    AudioManager::instance->PlaySE(Sfx::Click);
+    Click();
     // Only the set in use changes; the other keeps what it showed.
-    std::vector<engine::Obj> set = Global::instance->switch_on ? std::vector<engine::Obj>{textal1, textal2, textal3, textal4}
+    std::vector<engine::Obj> set = G().switch_on ? std::vector<engine::Obj>{textal1, textal2, textal3, textal4}
                                                                : std::vector<engine::Obj>{texta, textb, textc, textd};
     for (int i = 0; i < 4; ++i) set[i].SetActive(i == index);
 }
@@ -30,24 +26,21 @@ void Item27Manager::C_Button() { ShowText(2); }
 void Item27Manager::D_Button() { ShowText(3); }
 
 void Item27Manager::UraButton() {
-    AudioManager::instance->PlaySE(Sfx::Click);
+    Click();
     image1.SetActive(!omote);
     image2.SetActive(omote);
     omote = !omote;
 }
 
 void Item27Manager::UseItem30() {
-    if (item->selected != 30) return;
-    AudioManager::instance->PlaySE(Sfx::Click);
-    lid.Destroy();
-    item->OnUse(30);
+    UseSelected(30, [this] { lid.Destroy(); });
 }
 
 void Item27Manager::Onclick_switch() {
-    if (Global::instance->status[30] != "used") return;
+    if (!Used(30)) return;
     switchi_l.Show();
-    Global::instance->switch_on = true;
-    Global::instance->OnSave();
+    G().switch_on = true;
+    G().OnSave();
 }
 
 namespace {

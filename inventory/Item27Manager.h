@@ -1,19 +1,16 @@
 #pragma once
 #include <vector>
 
-#include "platform/Component.h"
-
-class Item;
+#include "locations/LocationScript.h"
 
 // The remote: four buttons that show texts (a second set once the switch under its back lid
 // is on), a back side, the lid that the screwdriver removes, and the switch.
-class Item27Manager : public engine::Component {
+class Item27Manager : public LocationScript {
 public:
     engine::Obj image1, image2, lid, switchi_l;
     engine::Obj texta, textb, textc, textd;
     engine::Obj textal1, textal2, textal3, textal4;
     bool omote = true;
-    Item* item = nullptr;
 
     void A_Button();
     void B_Button();

@@ -1,25 +1,12 @@
 #include "inventory/Item5Manager.h"
 
-#include "inventory/Item.h"
-#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
-#include "shell/AudioManager.h"
 #include "state/Global.h"
 
-namespace {
-void Click() { AudioManager::instance->PlaySE(Sfx::Click); }
-}  // namespace
-
 void Item5Manager::OnStart() {
-    if (Global::instance->eat_ice) {
-        image1.Destroy();
-        image2.Show();
-    } else {
-        image1.Show();
-        image2.Hide();
-    }
+    DestroyIfElseShow(image1, G().eat_ice);
+    ShowIf(image2, G().eat_ice);
     image3.Hide();
-    item = Item::Find();
 }
 
 void Item5Manager::Onclick_image1() {
@@ -27,8 +14,8 @@ void Item5Manager::Onclick_image1() {
     image1.Destroy();
     image2.Show();
     image3.Hide();
-    Global::instance->eat_ice = true;
-    Global::instance->OnSave();
+    G().eat_ice = true;
+    G().OnSave();
 }
 
 void Item5Manager::Onclick_image2() {
@@ -37,9 +24,7 @@ void Item5Manager::Onclick_image2() {
     image3.Show();
 }
 
-void Item5Manager::OnGetItem6() {
-    ViewActions::TakeOut(*item, *this, 6, 5);
-}
+void Item5Manager::OnGetItem6() { TakeOut(6, 5); }
 
 namespace {
 const bool registered = engine::Script<Item5Manager>("Item5Manager")

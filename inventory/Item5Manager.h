@@ -1,15 +1,12 @@
 #pragma once
-#include "platform/Component.h"
-
-class Item;
+#include "locations/LocationScript.h"
 
 // The strawberry cone: eaten (saved), then the postcard peeks out and can be taken.
-class Item5Manager : public engine::Component {
+class Item5Manager : public LocationScript {
 public:
     engine::Obj image1;
     engine::Obj image2;
     engine::Obj image3;
-    Item* item = nullptr;
 
     void Onclick_image1();
     void Onclick_image2();

@@ -1,15 +1,8 @@
 #pragma once
-#include "platform/Component.h"
-
-class Item;
+#include "locations/LocationScript.h"
 
 // The postcard's left half: mended with the right half when that is selected.
-class Item6Manager : public engine::Component {
+class Item6Manager : public LocationScript {
 public:
-    Item* item = nullptr;
-
     void UseItem7();
-
-protected:
-    void OnStart() override;
 };

@@ -1,15 +1,8 @@
 #pragma once
-#include "platform/Component.h"
-
-class Item;
+#include "locations/LocationScript.h"
 
 // The postcard's right half: mended with the left half when that is selected.
-class Item7Manager : public engine::Component {
+class Item7Manager : public LocationScript {
 public:
-    Item* item = nullptr;
-
     void UseItem6();
-
-protected:
-    void OnStart() override;
 };

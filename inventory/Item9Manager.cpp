@@ -1,40 +1,27 @@
 #include "inventory/Item9Manager.h"
 
-#include "inventory/Item.h"
-#include "inventory/ViewActions.h"
 #include "platform/Registry.h"
-#include "shell/AudioManager.h"
 #include "state/Global.h"
 
-namespace {
-void Click() { AudioManager::instance->PlaySE(Sfx::Click); }
-}  // namespace
-
 void Item9Manager::OnStart() {
-    if (Global::instance->beer_ok) beer.Destroy();
-    else beer.Show();
+    DestroyIfElseShow(beer, G().beer_ok);
     dish1.Show();
     dish2.Hide();
-    item = Item::Find();
 }
 
 void Item9Manager::Onclick_beer() {
     Click();
     beer.Destroy();
-    Global::instance->beer_ok = true;
-    Global::instance->OnSave();
+    G().beer_ok = true;
+    G().OnSave();
 }
 
 void Item9Manager::Onclick_dish1() {
-    if (!Global::instance->beer_ok) return;
-    Click();
-    dish1.Hide();
-    dish2.Show();
+    if (!G().beer_ok) return;
+    OpenLid(dish1, dish2);
 }
 
-void Item9Manager::OnGetItem10() {
-    ViewActions::TakeOut(*item, *this, 10, 9);
-}
+void Item9Manager::OnGetItem10() { TakeOut(10, 9); }
 
 namespace {
 const bool registered = engine::Script<Item9Manager>("Item9Manager")

@@ -1,15 +1,12 @@
 #pragma once
-#include "platform/Component.h"
-
-class Item;
+#include "locations/LocationScript.h"
 
 // The cat's tray: the beer goes (saved), then the dish cover lifts off the coin.
-class Item9Manager : public engine::Component {
+class Item9Manager : public LocationScript {
 public:
     engine::Obj beer;
     engine::Obj dish1;
     engine::Obj dish2;
-    Item* item = nullptr;
 
     void Onclick_beer();
     void Onclick_dish1();

@@ -1,12 +1,29 @@
 #include "locations/LocationScript.h"
 
 #include "inventory/Item.h"
+#include "inventory/ViewActions.h"
 #include "platform/Text.h"
 #include "shell/AudioManager.h"
 #include "state/Global.h"
 
-void LocationScript::FindItem() { item = Item::Find(); }
 Global& LocationScript::G() { return *Global::instance; }
+
+Item* LocationScript::Bar() const {
+    Item* bar = bar_.GetComponent<Item>();
+    if (!bar) {
+        bar = Item::Find();
+        bar_ = bar ? bar->object() : engine::Obj{};
+    }
+    return bar;
+}
+
+void LocationScript::GetItem(int n) const {
+    if (Item* bar = Bar()) bar->OnGet(n);
+}
+
+void LocationScript::SpendItem(int n) const {
+    if (Item* bar = Bar()) bar->OnUse(n);
+}
 
 void LocationScript::Click() { AudioManager::instance->PlaySE(Sfx::Click); }
 void LocationScript::Success() { AudioManager::instance->PlaySE(Sfx::Success); }
@@ -18,7 +35,10 @@ bool LocationScript::AllUsed(std::initializer_list<int> items) {
         if (!Used(n)) return false;
     return true;
 }
-bool LocationScript::Selected(int n) const { return item && item->selected == n; }
+bool LocationScript::Selected(int n) const {
+    Item* bar = Bar();
+    return bar && bar->selected == n;
+}
 
 void LocationScript::ShowIf(engine::Obj o, bool shown) { o.SetActive(shown); }
 void LocationScript::DestroyIfElseShow(engine::Obj o, bool destroy) {
@@ -34,9 +54,22 @@ void LocationScript::OpenPanel(engine::Obj panel, bool gate) {
 }
 void LocationScript::ClosePanel(engine::Obj panel) { panel.Hide(); }
 
-void LocationScript::Pickup(int n, engine::Obj pickup) {
-    item->OnGet(n);
+void LocationScript::Pickup(int n, engine::Obj pickup) const {
+    GetItem(n);
     pickup.Destroy();
+}
+
+void LocationScript::RestoreRevealedPickup(int n, engine::Obj pickup, bool revealed) {
+    if (Found(n)) pickup.Destroy();
+    else ShowIf(pickup, revealed);
+}
+
+bool LocationScript::UseSelected(int n, const std::function<void()>& changes) const {
+    if (!Selected(n)) return false;
+    Click();
+    changes();
+    SpendItem(n);
+    return true;
 }
 
 void LocationScript::OpenLid(engine::Obj closed, engine::Obj open, bool* isClosed) {
@@ -61,14 +94,14 @@ void LocationScript::ClosePanelClosingLid(engine::Obj panel, engine::Obj closed,
     panel.Hide();
 }
 
-void LocationScript::OpenItemGatedLid(int n, engine::Obj closed, engine::Obj open, bool* isClosed) {
+void LocationScript::OpenItemGatedLid(int n, engine::Obj closed, engine::Obj open, bool* isClosed) const {
     if (Used(n)) {
         OpenLid(closed, open, isClosed);
         return;
     }
     if (!Selected(n)) return;
     OpenLid(closed, open, isClosed);
-    item->OnUse(n);
+    SpendItem(n);
 }
 
 static void SetLabel(engine::Obj label, int value) {
@@ -98,6 +131,15 @@ bool LocationScript::WheelsShow(const std::vector<engine::Obj>& labels, const st
         if (!t || t->Shown() != std::string(1, solution[i])) return false;
     }
     return true;
+}
+
+void LocationScript::EnterDial(const std::vector<engine::Obj>& labels, const std::string& solution, bool Global::*flag,
+                               const std::function<void()>& changes, int usedItem) const {
+    if (!WheelsShow(labels, solution)) {
+        Click();
+        return;
+    }
+    Solve(flag, changes, usedItem);
 }
 
 bool LocationScript::Press(std::string& input, const std::string& text, bool precondition, engine::Obj notice, int sound) {
@@ -134,6 +176,31 @@ void LocationScript::SelectorStep(const std::vector<engine::Obj>& states, const 
     answer = letters[next];
 }
 
+void LocationScript::RowRestore(const SelectorRow& row, const std::vector<std::string>& letters,
+                                const std::vector<std::string>& solution, bool solved) {
+    for (size_t g = 0; g < row.groups.size(); ++g) {
+        size_t shown = 0;
+        if (solved && g < solution.size())
+            for (size_t i = 0; i < letters.size(); ++i)
+                if (letters[i] == solution[g]) shown = i;
+        SelectorShow(row.groups[g], shown);
+        if (g < row.answers.size() && !letters.empty()) *row.answers[g] = letters[shown];
+    }
+}
+
+void LocationScript::RowStep(const SelectorRow& row, const std::vector<std::string>& letters, size_t group,
+                             size_t clicked) {
+    if (group < row.groups.size() && group < row.answers.size())
+        SelectorStep(row.groups[group], letters, clicked, *row.answers[group]);
+}
+
+bool LocationScript::RowShows(const SelectorRow& row, const std::vector<std::string>& solution) {
+    if (row.answers.size() != solution.size()) return false;
+    for (size_t g = 0; g < solution.size(); ++g)
+        if (*row.answers[g] != solution[g]) return false;
+    return true;
+}
+
 void LocationScript::ShowNotice(engine::Obj notice) { notice.Show(); }
 
 void LocationScript::ShowComment(engine::Obj comment, bool sound) {
@@ -146,10 +213,18 @@ void LocationScript::HideWithClick(engine::Obj o) {
     o.Hide();
 }
 
-void LocationScript::Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem) {
+void LocationScript::TakeOut(int result, int consumed) {
+    if (Item* bar = Bar()) ViewActions::TakeOut(*bar, *this, result, consumed);
+}
+
+void LocationScript::Combine(int needed, int result, int a, int b) {
+    if (Item* bar = Bar()) ViewActions::Combine(*bar, *this, needed, result, a, b);
+}
+
+void LocationScript::Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem) const {
     Success();
     changes();
     G().*flag = true;
     G().OnSave();
-    if (usedItem >= 0) item->OnUse(usedItem);
+    if (usedItem >= 0) SpendItem(usedItem);
 }

@@ -10,21 +10,23 @@
 class Item;
 class Global;
 
-// The shared patterns every location script is built from: close-up panels, pickups,
-// item-use hotspots, lids (plain, flag-gated and item-gated), dial and syllable locks,
-// selectors, lock notices, comments and the solve step. A location script is then its
-// restore table and handlers that call these.
+// The shared patterns every location script and item view is built from: close-up panels,
+// pickups, item-use hotspots, lids (plain, flag-gated and item-gated), dial and syllable
+// locks, selectors, lock notices, comments and the solve step. A script is then its restore
+// table and handlers that call these.
 class LocationScript : public engine::Component {
 public:
     // This script's locks as its template configures them (none by default).
     virtual std::vector<Lock> Locks() const { return {}; }
 
 protected:
-    Item* item = nullptr;
-
-    // Finds the inventory bar; call from the start hook of scripts that use it.
-    void FindItem();
     static Global& G();
+
+    // --- the inventory bar, found on first use (and again if it was rebuilt); null only
+    // where no bar is shown, and then getting, using and selecting do nothing.
+    Item* Bar() const;
+    void GetItem(int n) const;    // item n goes into the bar
+    void SpendItem(int n) const;  // item n is used up
 
     // --- sounds
     static void Click();
@@ -47,7 +49,13 @@ protected:
     static void ClosePanel(engine::Obj panel);
 
     // --- pickups
-    void Pickup(int n, engine::Obj pickup);
+    void Pickup(int n, engine::Obj pickup) const;
+    // A pickup that something else reveals: gone once found, else shown while revealed.
+    static void RestoreRevealedPickup(int n, engine::Obj pickup, bool revealed);
+
+    // --- item-use hotspot: with item n selected, a click, the place's changes, and n is used
+    // up; false, and nothing happens, when n is not the selection.
+    bool UseSelected(int n, const std::function<void()>& changes) const;
 
     // --- lids: two objects for the two states, exactly one shown
     static void OpenLid(engine::Obj closed, engine::Obj open, bool* isClosed = nullptr);
@@ -55,7 +63,7 @@ protected:
     // The panel's closing handler: an open lid is closed first, and the panel stays.
     static void ClosePanelClosingLid(engine::Obj panel, engine::Obj closed, engine::Obj open, bool& isClosed);
     // While item n is not used, the closed object opens only with n selected, which uses it.
-    void OpenItemGatedLid(int n, engine::Obj closed, engine::Obj open, bool* isClosed = nullptr);
+    void OpenItemGatedLid(int n, engine::Obj closed, engine::Obj open, bool* isClosed = nullptr) const;
 
     // --- dial lock: wheels kept in Global, one label per wheel
     static void ShowWheels(const std::vector<int>& wheels, const std::vector<engine::Obj>& labels);
@@ -64,6 +72,9 @@ protected:
                           bool precondition, engine::Obj notice);
     // The labels, not the wheels, are compared with the solution digits.
     static bool WheelsShow(const std::vector<engine::Obj>& labels, const std::string& solution);
+    // The dial's enter button: a click when the labels are wrong, else the solve step.
+    void EnterDial(const std::vector<engine::Obj>& labels, const std::string& solution, bool Global::*flag,
+                   const std::function<void()>& changes, int usedItem = -1) const;
 
     // --- syllable lock: presses append to the input; false when the notice was shown instead
     static bool Press(std::string& input, const std::string& text, bool precondition = true,
@@ -79,12 +90,30 @@ protected:
     // The shown state `clicked` was tapped: the next state of the cycle shows, its letter is the answer.
     static void SelectorStep(const std::vector<engine::Obj>& states, const std::vector<std::string>& letters,
                              size_t clicked, std::string& answer);
+    // A row of selector groups, each with the answer field its shown state writes.
+    struct SelectorRow {
+        std::vector<std::vector<engine::Obj>> groups;
+        std::vector<std::string*> answers;
+    };
+    // Every group shows its first state, or once solved the solution's.
+    static void RowRestore(const SelectorRow& row, const std::vector<std::string>& letters,
+                           const std::vector<std::string>& solution, bool solved);
+    static void RowStep(const SelectorRow& row, const std::vector<std::string>& letters, size_t group, size_t clicked);
+    static bool RowShows(const SelectorRow& row, const std::vector<std::string>& solution);
 
     // --- notices and comments
     static void ShowNotice(engine::Obj notice);  // after the handler's click
     static void ShowComment(engine::Obj comment, bool sound = true);
     static void HideWithClick(engine::Obj o);
 
+    // --- item views: a new item taken out of the view's item, two halves combined (only with
+    // `needed` selected); then the view closes itself
+    void TakeOut(int result, int consumed);
+    void Combine(int needed, int result, int a, int b);
+
     // --- the solve step: success, the lock's own changes, the flag, a save, then the item
-    void Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem = -1);
+    void Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem = -1) const;
+
+private:
+    mutable engine::Obj bar_;
 };

@@ -14,9 +14,7 @@ void ParkManager::OnStart() {
     ShowIf(useitem18, Used(18));
     ShowIf(useitem19, Used(19));
     ShowIf(useitem20, Used(20));
-    if (Found(22)) item22.Destroy();
-    else ShowIf(item22, AllUsed({2, 18, 19, 20}));
-    FindItem();
+    RestoreRevealedPickup(22, item22, AllUsed({2, 18, 19, 20}));
 }
 
 void ParkManager::NuviButton() { OpenPanel(up_navi); }
@@ -27,23 +25,19 @@ void ParkManager::CarButton() { OpenPanel(up_car, !Found(22)); }
 void ParkManager::Close_upcar() { ClosePanel(up_car); }
 
 void ParkManager::UseItem() {
-    int n = item->selected;
-    if (n == 0) {
-        Click();
+    bool placedCarrot = UseSelected(0, [this] {
         useitem0.Show();
         G().put_item0 = true;
         G().OnSave();
-        item->OnUse(0);
+    });
+    if (placedCarrot) return;
+    for (auto [n, placed] : {std::pair{2, useitem2}, {18, useitem18}, {19, useitem19}, {20, useitem20}}) {
+        if (!UseSelected(n, [placed] { placed.Show(); })) continue;
+        if (AllUsed({2, 18, 19, 20})) {
+            Success();
+            item22.Show();
+        }
         return;
-    }
-    engine::Obj placed = n == 2 ? useitem2 : n == 18 ? useitem18 : n == 19 ? useitem19 : n == 20 ? useitem20 : engine::Obj{};
-    if (!placed.Valid()) return;
-    Click();
-    placed.Show();
-    item->OnUse(n);
-    if (AllUsed({2, 18, 19, 20})) {
-        Success();
-        item22.Show();
     }
 }
 
@@ -51,7 +45,7 @@ void ParkManager::OnGetItem0() {
     if (!G().put_item0) return;
     // Cleared first, so the save that the get makes already has it.
     G().put_item0 = false;
-    item->OnGet(0);
+    GetItem(0);
     useitem0.Hide();
 }
 

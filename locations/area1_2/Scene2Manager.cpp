@@ -8,33 +8,20 @@ namespace {
 const std::vector<std::string> kLetters = {"g", "b", "r", "w", "y"};
 }
 
-std::vector<engine::Obj> Scene2Manager::Group(char group) const {
-    switch (group) {
-        case 'a': return {a_g, a_b, a_r, a_w, a_y};
-        case 'b': return {b_g, b_b, b_r, b_w, b_y};
-        case 'c': return {c_g, c_b, c_r, c_w, c_y};
-        case 'd': return {d_g, d_b, d_r, d_w, d_y};
-        default: return {};
-    }
+LocationScript::SelectorRow Scene2Manager::Row() {
+    return {{{a_g, a_b, a_r, a_w, a_y}, {b_g, b_b, b_r, b_w, b_y}, {c_g, c_b, c_r, c_w, c_y}, {d_g, d_b, d_r, d_w, d_y}},
+            {&a_answer, &b_answer, &c_answer, &d_answer}};
 }
 
-std::string& Scene2Manager::Answer(char group) {
-    return group == 'a' ? a_answer : group == 'b' ? b_answer : group == 'c' ? c_answer : d_answer;
-}
-
-void Scene2Manager::Step(char group, size_t clicked) { SelectorStep(Group(group), kLetters, clicked, Answer(group)); }
+void Scene2Manager::Step(char group, size_t clicked) { RowStep(Row(), kLetters, static_cast<size_t>(group - 'a'), clicked); }
 
 void Scene2Manager::OnStart() {
     for (engine::Obj o : {up_shop, up_door, up_pond, pondcom}) o.Hide();
     DestroyIfElseShow(closedoor, G().open_cafe);
     DestroyIfElseShow(doorbutton, G().open_cafe);
-    for (char g : {'a', 'b', 'c', 'd'}) {
-        SelectorShow(Group(g), 0);
-        Answer(g) = "g";
-    }
+    RowRestore(Row(), kLetters, solution, false);
     DestroyIf(item0, Found(0));
     DestroyIf(item14, Found(14));
-    FindItem();
 }
 
 void Scene2Manager::ShopButton() { OpenPanel(up_shop, !Found(0)); }
@@ -50,7 +37,7 @@ std::vector<Lock> Scene2Manager::Locks() const {
 }
 
 void Scene2Manager::OkButton() {
-    if (std::vector<std::string>{a_answer, b_answer, c_answer, d_answer} != solution) return;
+    if (!RowShows(Row(), solution)) return;
     Solve(&Global::open_cafe, [this] {
         closedoor.Destroy();
         doorbutton.Destroy();
@@ -64,8 +51,8 @@ void Scene2Manager::Onclick_item14() {
         return;
     }
     if (!Selected(13)) return;
-    item->OnGet(14);
-    item->OnUse(13);
+    GetItem(14);
+    SpendItem(13);
     item14.Destroy();
 }
 

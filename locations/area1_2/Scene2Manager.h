@@ -40,7 +40,6 @@ protected:
     void OnStart() override;
 
 private:
-    std::vector<engine::Obj> Group(char group) const;
-    std::string& Answer(char group);
+    SelectorRow Row();
     void Step(char group, size_t clicked);
 };

@@ -12,7 +12,6 @@ void Scene2_cafe2Manager::OnStart() {
     openlid.Hide();
     lid_close = true;
     DestroyIf(item3, Found(3));
-    FindItem();
 }
 
 void Scene2_cafe2Manager::MenuButton() { OpenPanel(menu, !G().open_table); }
@@ -41,12 +40,8 @@ std::vector<Lock> Scene2_cafe2Manager::Locks() const {
 }
 
 void Scene2_cafe2Manager::onLever_enter() {
-    if (!WheelsShow(num_text, solution)) {
-        Click();
-        return;
-    }
-    Solve(
-        &Global::open_table,
+    EnterDial(
+        num_text, solution, &Global::open_table,
         [this] {
             up_num.Hide();
             closelid.Hide();

@@ -11,7 +11,6 @@ void Scene2_cafe3Manager::OnStart() {
     freezer_close = true;
     DestroyIf(item4, Found(4));
     DestroyIf(item11_18, Found(11) && Found(18));
-    FindItem();
 }
 
 void Scene2_cafe3Manager::FreezerButton() { OpenPanel(freezer, !Found(4) || !Found(11) || !Found(18)); }
@@ -21,8 +20,8 @@ void Scene2_cafe3Manager::Onclick_opendoor() { CloseLid(closedoor, opendoor, &fr
 void Scene2_cafe3Manager::OnGetItem4() { Pickup(4, item4); }
 
 void Scene2_cafe3Manager::OnGetItem11_18() {
-    item->OnGet(11);
-    item->OnGet(18);
+    GetItem(11);
+    GetItem(18);
     item11_18.Destroy();
 }
 

@@ -7,20 +7,13 @@
 void Scene2_iceManager::OnStart() {
     DestroyIfElseShow(ji, Found(5));
     ji_com.Hide();
-    if (Found(5)) item5.Destroy();
-    else ShowIf(item5, Used(4));
-    FindItem();
+    RestoreRevealedPickup(5, item5, Used(4));
 }
 
 void Scene2_iceManager::Onclick_ji() {
     if (Used(4)) return;
-    Click();
-    if (Selected(4)) {
-        item5.Show();
-        item->OnUse(4);
-        return;
-    }
-    ji_com.Show();
+    if (UseSelected(4, [this] { item5.Show(); })) return;
+    ShowComment(ji_com);
 }
 
 void Scene2_iceManager::Onclick_jicom() { ji_com.Hide(); }

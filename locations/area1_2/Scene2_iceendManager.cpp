@@ -23,19 +23,17 @@ void Scene2_iceendManager::OnStart() {
         closedoor.Show();
         opendoor.Hide();
     }
-    FindItem();
 }
 
 void Scene2_iceendManager::Onclick_jii() { OpenPanel(up_card, !Used(22)); }
 void Scene2_iceendManager::Close_upcard() { ClosePanel(up_card); }
 
 void Scene2_iceendManager::Useitem22() {
-    if (!Selected(22)) return;
-    Click();
-    closedoor.Destroy();
-    opendoor.Show();
-    up_card.Hide();
-    item->OnUse(22);
+    UseSelected(22, [this] {
+        closedoor.Destroy();
+        opendoor.Show();
+        up_card.Hide();
+    });
 }
 
 void Scene2_iceendManager::EndButton() { end.Show(); }

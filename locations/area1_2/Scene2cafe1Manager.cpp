@@ -13,7 +13,6 @@ void Scene2cafe1Manager::OnStart() {
     ShowIf(carrot1, carrotInBowl);
     ShowIf(carrot0, !carrotInBowl);
     DestroyIf(item1, Found(1));
-    FindItem();
 }
 
 void Scene2cafe1Manager::BoxButton() { OpenPanel(up_box, !Found(1) || !Found(2)); }
@@ -22,18 +21,17 @@ void Scene2cafe1Manager::Onclick_closelid() { OpenLid(closelid, openlid); }
 void Scene2cafe1Manager::Onclick_openlid() { CloseLid(closelid, openlid); }
 
 void Scene2cafe1Manager::UseItem0() {
-    if (!Selected(0)) return;
-    Click();
-    carrot0.Hide();
-    carrot1.Show();
-    item->OnUse(0);
+    UseSelected(0, [this] {
+        carrot0.Hide();
+        carrot1.Show();
+    });
 }
 
 void Scene2cafe1Manager::OnGetItem1() { Pickup(1, item1); }
 
 void Scene2cafe1Manager::OnGetItem2() {
     if (!Found(1)) return;
-    item->OnGet(2);
+    GetItem(2);
     carrot0.Show();
     carrot1.Hide();
 }

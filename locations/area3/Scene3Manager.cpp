@@ -10,10 +10,8 @@ void Scene3Manager::OnStart() {
     for (engine::Obj o : {inputnum, lockkey, beer, lockkey2}) o.Hide();
     DestroyIfElseShow(closegate, G().open_scene3gate);
     ShowIf(opengate, G().open_scene3gate);
-    if (Found(16)) item16.Destroy();
-    else ShowIf(item16, G().open_beer);
+    RestoreRevealedPickup(16, item16, G().open_beer);
     DestroyIf(item7, Found(7));
-    FindItem();
 }
 
 // The fuse in the back room's control box is what powers the stand.
@@ -27,12 +25,8 @@ void Scene3Manager::onLever_inputBtn(int wheel) { StepWheel(G().num2_answer, num
 void Scene3Manager::Onclick_lockkey() { HideWithClick(lockkey); }
 
 void Scene3Manager::onLever_enter() {
-    if (!WheelsShow(num2_text, gate_solution)) {
-        Click();
-        return;
-    }
-    Solve(
-        &Global::open_scene3gate,
+    EnterDial(
+        num2_text, gate_solution, &Global::open_scene3gate,
         [this] {
             closegate.Destroy();
             opengate.Show();

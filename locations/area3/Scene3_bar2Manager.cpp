@@ -27,7 +27,6 @@ void Scene3_bar2Manager::OnStart() {
     for (engine::Obj o : Lamps()) o.Hide();
     DestroyIf(item12, Found(12));
     DestroyIf(item19, Found(19));
-    FindItem();
 }
 
 void Scene3_bar2Manager::OnGetItem12() { Pickup(12, item12); }
@@ -78,12 +77,11 @@ void Scene3_bar2Manager::Close_device() { ClosePanel(device); }
 void Scene3_bar2Manager::Cpoff() {
     if (!Used(15)) {
         // The empty fuse holder takes the fuse on this first tap.
-        if (!Selected(15)) return;
-        Click();
-        bis.Destroy();
-        buttonoff.Show();
-        for (engine::Obj o : Lamps()) o.Hide();
-        item->OnUse(15);
+        UseSelected(15, [this] {
+            bis.Destroy();
+            buttonoff.Show();
+            for (engine::Obj o : Lamps()) o.Hide();
+        });
         return;
     }
     Click();

@@ -5,25 +5,20 @@
 #include "state/Global.h"
 
 std::vector<engine::Obj> scene3_bar1Manager::Biscuits(int group) const {
-    switch (group) {
-        case 0: return {bis_a1, bis_a2, bis_a3, bis_a4};
-        case 1: return {bis_b1, bis_b2, bis_b3, bis_b4};
-        case 2: return {bis_c1, bis_c2, bis_c3, bis_c4};
-        default: return {bis_d1, bis_d2, bis_d3, bis_d4};
-    }
+    const std::vector<engine::Obj> plates[4] = {{bis_a1, bis_a2, bis_a3, bis_a4}, {bis_b1, bis_b2, bis_b3, bis_b4},
+                                                {bis_c1, bis_c2, bis_c3, bis_c4}, {bis_d1, bis_d2, bis_d3, bis_d4}};
+    return plates[group];
 }
 
 std::vector<engine::Obj> scene3_bar1Manager::Coins(int group) const {
-    switch (group) {
-        case 0: return {coin_a1, coin_a2, coin_a3, coin_a4};
-        case 1: return {coin_b1, coin_b2, coin_b3, coin_b4};
-        case 2: return {coin_c1, coin_c2, coin_c3, coin_c4};
-        default: return {coin_d1, coin_d2, coin_d3, coin_d4};
-    }
+    const std::vector<engine::Obj> plates[4] = {{coin_a1, coin_a2, coin_a3, coin_a4}, {coin_b1, coin_b2, coin_b3, coin_b4},
+                                                {coin_c1, coin_c2, coin_c3, coin_c4}, {coin_d1, coin_d2, coin_d3, coin_d4}};
+    return plates[group];
 }
 
 int& scene3_bar1Manager::Counter(int group) {
-    return group == 0 ? a_answer : group == 1 ? b_answer : group == 2 ? c_answer : d_answer;
+    int* counters[4] = {&a_answer, &b_answer, &c_answer, &d_answer};
+    return *counters[group];
 }
 
 // Either coin works the board; neither leaves the inventory.
@@ -40,10 +35,8 @@ void scene3_bar1Manager::OnStart() {
         for (engine::Obj c : Coins(g)) c.Hide();
         Counter(g) = 1;
     }
-    if (Found(9)) item9.Destroy();
-    else ShowIf(item9, G().catcom_ok);
+    RestoreRevealedPickup(9, item9, G().catcom_ok);
     DestroyIf(item15, Found(15));
-    FindItem();
 }
 
 void scene3_bar1Manager::OnFrame() {

@@ -19,7 +19,6 @@ void Scene4Manager::OnStart() {
     up_toll.Hide();
     toll_com.Hide();
     DestroyIfElseShow(closebridge, TollPaid());
-    FindItem();
 }
 
 void Scene4Manager::TollButton() { OpenPanel(up_toll, !TollPaid()); }
@@ -45,7 +44,7 @@ void Scene4Manager::UseItem() {
         closebridge.Destroy();
         up_toll.Hide();
     }
-    item->OnUse(paid);
+    SpendItem(paid);
 }
 
 void Scene4Manager::Onclick_tollcom() { toll_com.Hide(); }

@@ -10,24 +10,9 @@ namespace {
 const std::vector<std::string> kSyllables = {"ka", "ta", "hi"};
 }
 
-std::vector<engine::Obj> Scene4_room1Manager::Group(int tile) const {
-    switch (tile) {
-        case 0: return {a_ka, a_ta, a_hi};
-        case 1: return {b_ka, b_ta, b_hi};
-        case 2: return {c_ka, c_ta, c_hi};
-        case 3: return {d_ka, d_ta, d_hi};
-        default: return {e_ka, e_ta, e_hi};
-    }
-}
-
-std::string& Scene4_room1Manager::Answer(int tile) {
-    switch (tile) {
-        case 0: return a_answer;
-        case 1: return b_answer;
-        case 2: return c_answer;
-        case 3: return d_answer;
-        default: return e_answer;
-    }
+LocationScript::SelectorRow Scene4_room1Manager::Row() {
+    return {{{a_ka, a_ta, a_hi}, {b_ka, b_ta, b_hi}, {c_ka, c_ta, c_hi}, {d_ka, d_ta, d_hi}, {e_ka, e_ta, e_hi}},
+            {&a_answer, &b_answer, &c_answer, &d_answer, &e_answer}};
 }
 
 std::string Scene4_room1Manager::Display() const {
@@ -59,17 +44,9 @@ void Scene4_room1Manager::OnStart() {
     DestroyIfElseShow(wall, pulled);
     ShowIf(book1, pulled && !g.push_bookbutton);
     ShowIf(book2, g.push_bookbutton);
-    for (int tile = 0; tile < 5; ++tile) {
-        // Once solved, every tile stays on its answer.
-        size_t shown = 0;
-        if (g.hanamaru)
-            for (size_t i = 0; i < kSyllables.size(); ++i)
-                if (static_cast<size_t>(tile) < tiles_solution.size() && kSyllables[i] == tiles_solution[tile]) shown = i;
-        SelectorShow(Group(tile), shown);
-        Answer(tile) = kSyllables[shown];
-    }
+    // Once solved, every tile stays on its answer.
+    RowRestore(Row(), kSyllables, tiles_solution, g.hanamaru);
     ShowIf(maru, g.hanamaru);
-    FindItem();
 }
 
 void Scene4_room1Manager::PcButton() { OpenPanel(pc, !G().open_greenbox); }
@@ -111,7 +88,7 @@ void Scene4_room1Manager::FileButton() {
 
 void Scene4_room1Manager::Step(int tile, size_t clicked) {
     if (G().hanamaru) return;
-    SelectorStep(Group(tile), kSyllables, clicked, Answer(tile));
+    RowStep(Row(), kSyllables, static_cast<size_t>(tile), clicked);
 }
 
 std::vector<Lock> Scene4_room1Manager::Locks() const {
@@ -123,7 +100,7 @@ std::vector<Lock> Scene4_room1Manager::Locks() const {
 
 void Scene4_room1Manager::OkButton() {
     if (G().hanamaru) return;
-    if (std::vector<std::string>{a_answer, b_answer, c_answer, d_answer, e_answer} != tiles_solution) return;
+    if (!RowShows(Row(), tiles_solution)) return;
     Solve(&Global::hanamaru, [this] { maru.Show(); });
 }
 
@@ -131,11 +108,10 @@ void Scene4_room1Manager::LeverButton() { OpenPanel(up_lever, !G().lever_ok); }
 void Scene4_room1Manager::Close_uplever() { ClosePanel(up_lever); }
 
 void Scene4_room1Manager::UseItem21() {
-    if (!Selected(21)) return;
-    Click();
-    lever1.Show();
-    lever1_s.Show();
-    item->OnUse(21);
+    UseSelected(21, [this] {
+        lever1.Show();
+        lever1_s.Show();
+    });
 }
 
 void Scene4_room1Manager::Onclick_lever1() {

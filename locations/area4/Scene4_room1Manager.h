@@ -45,8 +45,7 @@ protected:
     void OnStart() override;
 
 private:
-    std::vector<engine::Obj> Group(int tile) const;
-    std::string& Answer(int tile);
+    SelectorRow Row();
     void Step(int tile, size_t clicked);
     std::string Display() const;
     void SetDisplay(const std::string& text);

@@ -7,30 +7,12 @@
 namespace {
 // "d" is the empty socket.
 const std::vector<std::string> kStates = {"d", "r", "w", "b", "y"};
-
-size_t StateOf(const std::string& letter) {
-    for (size_t i = 0; i < kStates.size(); ++i)
-        if (kStates[i] == letter) return i;
-    return 0;
-}
 }  // namespace
 
-std::vector<engine::Obj> Scene4_room2Manager::Group(int socket) const {
-    switch (socket) {
-        case 0: return {n_dummy, n_r, n_w, n_b, n_y};
-        case 1: return {e_dummy, e_r, e_w, e_b, e_y};
-        case 2: return {s_dummy, s_r, s_w, s_b, s_y};
-        default: return {w_dummy, w_r, w_w, w_b, w_y};
-    }
-}
-
-std::string& Scene4_room2Manager::Answer(int socket) {
-    switch (socket) {
-        case 0: return n_answer;
-        case 1: return e_answer;
-        case 2: return s_answer;
-        default: return w_answer;
-    }
+LocationScript::SelectorRow Scene4_room2Manager::Row() {
+    return {{{n_dummy, n_r, n_w, n_b, n_y}, {e_dummy, e_r, e_w, e_b, e_y}, {s_dummy, s_r, s_w, s_b, s_y},
+             {w_dummy, w_r, w_w, w_b, w_y}},
+            {&n_answer, &e_answer, &s_answer, &w_answer}};
 }
 
 void Scene4_room2Manager::OnStart() {
@@ -43,16 +25,11 @@ void Scene4_room2Manager::OnStart() {
     openlid.Hide();
     lid_close = true;
     lockkey.Hide();
-    for (int socket = 0; socket < 4; ++socket) {
-        size_t shown = g.open_s4floor ? StateOf(Gem(socket)) : 0;
-        SelectorShow(Group(socket), shown);
-        Answer(socket) = kStates[shown];
-    }
+    RowRestore(Row(), kStates, compass_solution, g.open_s4floor);
     DestroyIfElseShow(close_glid, g.open_greenbox);
     ShowIf(open_glid, g.open_greenbox);
     DestroyIf(item20, Found(20));
     DestroyIf(item21, Found(21));
-    FindItem();
 }
 
 void Scene4_room2Manager::FloorButton() { OpenPanel(up_floor, !Found(20)); }
@@ -61,7 +38,7 @@ void Scene4_room2Manager::Close_upfloor() { ClosePanelClosingLid(up_floor, close
 void Scene4_room2Manager::Step(int socket, size_t clicked) {
     // Once the hatch is solved the sockets keep their gems.
     if (G().open_s4floor && kStates[clicked] == Gem(socket)) return;
-    SelectorStep(Group(socket), kStates, clicked, Answer(socket));
+    RowStep(Row(), kStates, static_cast<size_t>(socket), clicked);
 }
 
 std::vector<Lock> Scene4_room2Manager::Locks() const {
@@ -76,7 +53,7 @@ const std::string& Scene4_room2Manager::Gem(int socket) const {
 
 void Scene4_room2Manager::OkButton() {
     if (G().open_s4floor) return;
-    if (std::vector<std::string>{n_answer, e_answer, s_answer, w_answer} != compass_solution) return;
+    if (!RowShows(Row(), compass_solution)) return;
     Solve(&Global::open_s4floor, [this] {
         closelid.Hide();
         openlid.Show();

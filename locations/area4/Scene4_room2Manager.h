@@ -52,8 +52,7 @@ protected:
     void OnStart() override;
 
 private:
-    std::vector<engine::Obj> Group(int socket) const;
-    std::string& Answer(int socket);
+    SelectorRow Row();
     void Step(int socket, size_t clicked);
     const std::string& Gem(int socket) const;
     void PushGreenBox(const char* syllable);

@@ -6,7 +6,6 @@
 void Scene5_EVupManager::OnStart() {
     up_EV.Hide();
     closedoor.Show();
-    FindItem();
 }
 
 void Scene5_EVupManager::UpEVButton() { OpenPanel(up_EV); }

@@ -13,7 +13,6 @@ void Scene5_doorManager::OnStart() {
     openlid.Hide();
     lid_close = true;
     DestroyIf(item23, Found(23));
-    FindItem();
 }
 
 void Scene5_doorManager::BoxButton() { OpenPanel(up_box, !G().open_scene5door); }
@@ -29,12 +28,8 @@ std::vector<Lock> Scene5_doorManager::Locks() const {
 }
 
 void Scene5_doorManager::onLever_enter() {
-    if (!WheelsShow(num3_text, solution)) {
-        Click();
-        return;
-    }
-    Solve(
-        &Global::open_scene5door,
+    EnterDial(
+        num3_text, solution, &Global::open_scene5door,
         [this] {
             closedoor.Destroy();
             opendoor.Show();

@@ -15,7 +15,6 @@ void Scene5_entranceManager::OnStart() {
     ShowIf(openbox_s, G().open_s5shelfbox);
     DestroyIf(item25, Found(25));
     DestroyIf(item31, Found(31));
-    FindItem();
 }
 
 std::string Scene5_entranceManager::StepLetter(const std::string& alphabet, const std::string& current, int delta) {

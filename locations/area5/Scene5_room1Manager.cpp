@@ -17,11 +17,9 @@ void Scene5_room1Manager::OnStart() {
     quova_com.Hide();
     ShowIf(red, Used(28));
     ShowIf(blue, Used(32));
-    if (Found(33)) item33.Destroy();
-    else ShowIf(item33, AllUsed({28, 32}));
+    RestoreRevealedPickup(33, item33, AllUsed({28, 32}));
     DestroyIf(item28, Found(28));
     DestroyIf(item29, Found(29));
-    FindItem();
 }
 
 void Scene5_room1Manager::TableButton() { OpenPanel(up_table, !G().bell_ok); }
@@ -66,17 +64,16 @@ void Scene5_room1Manager::Onclick_openlid() {
     lid_open = false;
 }
 
-void Scene5_room1Manager::PlaceGem(int gem, engine::Obj shown, int otherGem) {
-    Click();
-    shown.Show();
-    if (Used(otherGem)) item33.Show();
-    item->OnUse(gem);
+bool Scene5_room1Manager::PlaceGem(int gem, engine::Obj shown, int otherGem) {
+    return UseSelected(gem, [this, shown, otherGem] {
+        shown.Show();
+        if (Used(otherGem)) item33.Show();
+    });
 }
 
 void Scene5_room1Manager::UseItem() {
     if (!lid_open) return;
-    if (Selected(32)) PlaceGem(32, blue, 28);
-    else if (Selected(28)) PlaceGem(28, red, 32);
+    if (!PlaceGem(32, blue, 28)) PlaceGem(28, red, 32);
 }
 
 void Scene5_room1Manager::OnGetItem33() { Pickup(33, item33); }

@@ -46,5 +46,5 @@ protected:
 private:
     void PressWall(const char* letter);
     void Ring(const char* bell);
-    void PlaceGem(int gem, engine::Obj shown, int otherGem);
+    bool PlaceGem(int gem, engine::Obj shown, int otherGem);
 };

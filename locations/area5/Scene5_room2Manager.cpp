@@ -12,7 +12,6 @@ void Scene5_room2Manager::OnStart() {
     box_close = true;
     DestroyIf(item27, Found(27));
     DestroyIf(item32, Found(32));
-    FindItem();
 }
 
 void Scene5_room2Manager::SofaButton() { OpenPanel(up_sofa, !Found(27)); }

@@ -11,26 +11,24 @@ void Scene5_room3Manager::OnStart() {
     if (!broken) item30_2.Hide();
     else DestroyIfElseShow(item30_2, taken);
     ShowIf(item30_3, taken);
-    FindItem();
 }
 
 void Scene5_room3Manager::WallButton() { OpenPanel(up_wall, !Found(30)); }
 void Scene5_room3Manager::Close_upwall() { ClosePanel(up_wall); }
 
 void Scene5_room3Manager::UseItem29() {
-    if (!Selected(29)) return;
-    Click();
-    item30_1.Destroy();
-    item30_2.Show();
-    item->OnUse(29);
+    UseSelected(29, [this] {
+        item30_1.Destroy();
+        item30_2.Show();
+    });
 }
 
 void Scene5_room3Manager::OnGetItem30() {
     if (!Used(29) || !Selected(24)) return;
-    item->OnGet(30);
+    GetItem(30);
     item30_2.Destroy();
     item30_3.Show();
-    item->OnUse(24);
+    SpendItem(24);
 }
 
 namespace {

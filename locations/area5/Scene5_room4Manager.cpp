@@ -14,22 +14,18 @@ void Scene5_room4Manager::OnStart() {
     ShowIf(plate, Used(33));
     DestroyIfElseShow(closedoor, G().quovacom_ok);
     ShowIf(opendoor, G().quovacom_ok);
-    FindItem();
 }
 
 void Scene5_room4Manager::ArtButton() { OpenPanel(up_art, !G().bell_ok); }
 void Scene5_room4Manager::Close_upart() { ClosePanelClosingLid(up_art, art1, art2, art_close); }
 
 void Scene5_room4Manager::Onclick_art1() {
-    if (!Selected(33)) {
-        OpenLid(art1, art2, &art_close);
-        return;
-    }
     // The gem goes into the socket; the picture itself stays shut.
-    Click();
-    useitem33.Show();
-    plate.Show();
-    item->OnUse(33);
+    bool placed = UseSelected(33, [this] {
+        useitem33.Show();
+        plate.Show();
+    });
+    if (!placed) OpenLid(art1, art2, &art_close);
 }
 
 void Scene5_room4Manager::Onclick_art2() { CloseLid(art1, art2, &art_close); }

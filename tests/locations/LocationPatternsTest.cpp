@@ -35,7 +35,6 @@ public:
 
 protected:
     void OnCreate() override { ShowWheels(G().num_answer, labels); }
-    void OnStart() override { FindItem(); }
 };
 
 const bool registered = engine::Script<PatternProbe>("PatternProbe")
