@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     if (checkData) return app::CheckData(options.dataRoot);
 
     options.drawOnDemand = options.headless && !script.empty() && !drawAlways;
+    options.drawEveryFrame = drawAlways;
     std::string error;
     app::Services::Configure(lang);
     engine::Engine& engine = engine::Engine::Get();

@@ -66,13 +66,22 @@ bool Engine::Boot(const EngineOptions& options, std::string& error) {
     if (!renderer_.Init(options.headless, options.windowWidth, options.windowHeight, options.vsync, error))
         return false;
     renderer_.SetFontPath(FindFont(Resources::DataRoot()));
-    // A read of a frame that was not drawn draws it first, from the tree as it stands.
+    // A read of a frame that was not drawn draws it first, from the picture recorded.
     renderer_.SetBeforeRead([this] {
-        if (canvasStale_) Draw();
+        if (canvasStale_) Paint();
     });
+    // A pointer moving with no button held matters to nothing here; kept out of the queue,
+    // it cannot wake an idle loop.
+    SDL_SetEventFilter(
+        [](void*, SDL_Event* e) -> int {
+            return !(e->type == SDL_MOUSEMOTION && e->motion.state == 0);
+        },
+        nullptr);
     World::Get().SetScreenLoader([](const std::string& name, std::string& err) { return Resources::BuildScreen(name, err); });
     booted_ = true;
-    lastTicks_ = SDL_GetTicks64();
+    redraw_ = true;
+    lastTicks_ = SDL_GetPerformanceCounter();
+    nextDue_ = lastTicks_;
     return true;
 }
 
@@ -90,6 +99,7 @@ bool Engine::Launch(std::string& error, const std::string& screen) {
     Input::Reset();
     quitRequested_ = false;
     paused_ = false;
+    redraw_ = true;
     for (auto& s : services_)
         if (s.launch) s.launch();
     std::string first = !screen.empty()                 ? screen
@@ -138,6 +148,12 @@ void Engine::PollEvents() {
             case SDL_QUIT: quitRequested_ = true; break;
             case SDL_APP_WILLENTERBACKGROUND: Pause(true); break;
             case SDL_APP_DIDENTERFOREGROUND: Pause(false); break;
+            case SDL_WINDOWEVENT:
+                // The window's pixels may be gone or rescaled: show the picture again.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    redraw_ = true;
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
             case SDL_MOUSEMOTION: {
@@ -200,38 +216,57 @@ void Engine::Pace() {
 #ifdef __EMSCRIPTEN__
     return;  // the browser paces the frames; waiting here would only block the page
 #endif
-    if (options_.headless || AppServices::VSync()) return;
-    int fps = std::max(1, AppServices::TargetFrameRate());
-    uint64_t frameMs = 1000 / fps;
-    uint64_t now = SDL_GetTicks64();
-    if (now - lastTicks_ < frameMs) SDL_Delay(static_cast<uint32_t>(frameMs - (now - lastTicks_)));
+    if (options_.headless) return;
+    // Paced here whether or not vsync blocks: a frame with nothing new presents nothing, so
+    // no present waits for the display, and some displays never make it wait at all.
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t period = freq / static_cast<uint64_t>(std::max(1, AppServices::TargetFrameRate()));
+    uint64_t now = SDL_GetPerformanceCounter();
+    // Far behind (a stall, a debugger): start the schedule again rather than rush to catch up.
+    if (now > nextDue_ + period) nextDue_ = now;
+    // An event may start a frame early, but frames never come closer than a quarter period,
+    // so a stream of drag events cannot run the loop flat out.
+    uint64_t earliest = lastTicks_ + period / 4;
+    while (now < nextDue_) {
+        uint64_t ms = ((nextDue_ - now) * 1000 + freq - 1) / freq;
+        if (now >= earliest) {
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms))) return;
+        } else {
+            SDL_Delay(static_cast<uint32_t>(std::max<uint64_t>(1, ((earliest - now) * 1000 + freq - 1) / freq)));
+        }
+        now = SDL_GetPerformanceCounter();
+    }
+    nextDue_ += period;
 }
 
-void Engine::Draw() {
+void Engine::Record(DrawList& list) {
     World& world = World::Get();
-    renderer_.BeginFrame();
+    list.Clear();
     for (const Obj& o : world.AllObjects()) {
         if (!o.ActiveInHierarchy()) continue;
         Rect r = o.WorldRect();
-        for (auto& c : o.Get()->components) c->Draw(renderer_, r);
+        for (auto& c : o.Get()->components) c->Draw(list, r);
     }
+    // Draw hooks run once a frame, drawn or not: their effects on the scripts stay the same.
+    DrawContext::SetCurrent(&list);
     world.RunDrawHooks();
+    DrawContext::SetCurrent(nullptr);
     for (auto& s : services_)
-        if (s.overlay) s.overlay(renderer_);
+        if (s.overlay) s.overlay(list);
+}
+
+void Engine::Paint() {
+    renderer_.BeginFrame();
+    shown_.Replay(renderer_);
     renderer_.EndFrame();
     ++framesDrawn_;
     canvasStale_ = false;
 }
 
-void Engine::Frame() {
+void Engine::Update(float delta) {
     World& world = World::Get();
-    Pace();
-    uint64_t now = SDL_GetTicks64();
-    float delta = options_.headless ? kFixedStep : std::min(0.1f, (now - lastTicks_) / 1000.0f);
-    lastTicks_ = SDL_GetTicks64();
-
     Input::BeginFrame();
-    PollEvents();
+    if (booted_) PollEvents();
     world.Advance(delta);
     Input::Dispatch();
     world.RunPendingStarts();
@@ -241,17 +276,31 @@ void Engine::Frame() {
     for (auto& s : services_)
         if (s.tick) s.tick();
     world.EndOfFrame();
+}
 
-    if (options_.drawOnDemand) {
-        // Draw hooks keep their effects on the scripts; nothing is drawn until it is read.
-        world.RunDrawHooks();
+void Engine::DrawStep() {
+    World& world = World::Get();
+    Record(recording_);
+    if (redraw_ || options_.drawEveryFrame || !(recording_ == shown_)) {
+        std::swap(recording_, shown_);
+        redraw_ = false;
+        ++framesChanged_;
         canvasStale_ = true;
-    } else {
-        Draw();
+        if (booted_ && !options_.drawOnDemand) Paint();
     }
-
     world.ResumeRoutines(WaitKind::EndOfFrame);
     world.EndOfFrame();
+}
+
+void Engine::Frame() {
+    Pace();
+    uint64_t now = SDL_GetPerformanceCounter();
+    float delta = options_.headless
+                      ? kFixedStep
+                      : std::min(0.1f, static_cast<float>(now - lastTicks_) / static_cast<float>(SDL_GetPerformanceFrequency()));
+    lastTicks_ = now;
+    Update(delta);
+    DrawStep();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawList.h"
 #include "platform/Renderer.h"
 
 namespace engine {
@@ -20,12 +21,17 @@ struct EngineOptions {
     // Headless play scripts: frames are drawn only when their pixels are read (a screenshot,
     // a photograph), which makes long scripts several times faster. Hooks run as ever.
     bool drawOnDemand = false;
+    // Every frame drawn, changed or not: keeps the drawing code under the sanitisers and the
+    // benchmarks' timings honest.
+    bool drawEveryFrame = false;
 };
 
 // The main loop, one frame per call (the browser calls it; the desktop loops over it).
-// Order of a frame: input and taps, start hooks, frame hooks, invokes and routines,
-// service ticks, end of frame (destroy queue, screen change, starts), drawing, draw hooks,
-// overlays, end-of-frame routines.
+// A frame is an update step (input and taps, start hooks, frame hooks, invokes and routines,
+// service ticks, end of frame: destroy queue, screen change, starts) and a draw step (the
+// tree, draw hooks and overlays, then end-of-frame routines). The draw step records what
+// would be drawn and draws only when that differs from the picture on show, so a still
+// screen costs no drawing; the desktop loop sleeps until the next frame or event.
 class Engine {
 public:
     static Engine& Get();
@@ -36,7 +42,18 @@ public:
 
     // Start from the first screen as a fresh process would.
     bool Launch(std::string& error, const std::string& screen = "");
+    // Paces, then one update step and one draw step.
     void Frame();
+    // The two halves of a frame. Tests drive the world through these, so they run the
+    // order the game runs; without a boot there is no input to poll and nothing to draw.
+    void Update(float delta);
+    void DrawStep();
+    // The next draw step draws even if nothing seems to have changed (the window was
+    // exposed or resized, a texture was lost).
+    void RequestRedraw() { redraw_ = true; }
+    // Headless runs may change how they draw between cases.
+    void SetDrawOnDemand(bool onDemand) { options_.drawOnDemand = onDemand; }
+    void SetDrawEveryFrame(bool everyFrame) { options_.drawEveryFrame = everyFrame; }
     // Quit as the system would: quit hooks, then everything in memory goes.
     void Quit();
     // End without any hook, like a crash.
@@ -54,6 +71,8 @@ public:
     const std::string& DataDir() const { return dataDir_; }
     Renderer& Render() { return renderer_; }
     long FramesDrawn() const { return framesDrawn_; }
+    // Frames whose picture changed: drawn, or (drawing on demand) to be drawn when read.
+    long FramesChanged() const { return framesChanged_; }
 
     static constexpr float kFixedStep = 1.0f / 30.0f;
 
@@ -69,7 +88,8 @@ public:
 
 private:
     void PollEvents();
-    void Draw();
+    void Record(DrawList& list);
+    void Paint();
     void Pace();
 
     EngineOptions options_;
@@ -80,8 +100,13 @@ private:
     bool quitRequested_ = false;
     bool paused_ = false;
     long framesDrawn_ = 0;
+    long framesChanged_ = 0;
     bool canvasStale_ = false;
-    uint64_t lastTicks_ = 0;
+    bool redraw_ = true;
+    DrawList recording_;  // this frame's picture
+    DrawList shown_;      // the picture on the canvas (or owed to it, drawing on demand)
+    uint64_t lastTicks_ = 0;  // performance counter at the start of the last frame
+    uint64_t nextDue_ = 0;    // when the next frame is due
 };
 
 }  // namespace engine

@@ -290,14 +290,21 @@ TEST(RandomTapTest, SeededRunsKeepTheStateWhole) {
         const char* first;  // the splash screen alone takes five seconds to reach the title
         bool online;
         int items;  // given at the start; more than ten fill the bar
+        bool drawEveryFrame;  // the others draw only when a pixel is read
     };
-    for (const Case& c : {Case{11, "Splash", true, 0}, Case{2024, "TitleScene", true, 6}, Case{90210, "TitleScene", false, 13}}) {
+    for (const Case& c : {Case{11, "Splash", true, 0, true}, Case{2024, "TitleScene", true, 6, false},
+                          Case{90210, "TitleScene", false, 13, false}}) {
         GameHarness game;
+        // One seed keeps the drawing code under the sanitisers.
+        engine::Engine::Get().SetDrawOnDemand(!c.drawEveryFrame);
+        engine::Engine::Get().SetDrawEveryFrame(c.drawEveryFrame);
         // Short videos: the run is about what the taps do, not about waiting for rewards.
         engine::Settings::Set("adVideoSeconds", "0.5");
         RandomTapRun run(game, c.seed);
         EXPECT_EQ(run.Play(c.first, c.online, c.items, 250), "") << "seed " << c.seed;
     }
+    engine::Engine::Get().SetDrawOnDemand(true);
+    engine::Engine::Get().SetDrawEveryFrame(false);
     engine::AdService::ClearOverrides();
 }
 

@@ -121,6 +121,8 @@ void GameHarness::Boot() {
     // Small and quick to draw: taps and tests work in canvas coordinates.
     options.windowWidth = 135;
     options.windowHeight = 240;
+    // Most of a test's time would be software drawing: frames are drawn when read.
+    options.drawOnDemand = true;
     std::string error;
     ASSERT_TRUE(engine::Engine::Get().Boot(options, error)) << error;
     app::Services::Install();
@@ -155,20 +157,11 @@ void GameHarness::Frames(int count) {
 }
 
 void GameHarness::QuickFrames(int count) {
-    engine::World& world = engine::World::Get();
-    for (int i = 0; i < count; ++i) {
-        engine::Input::BeginFrame();
-        world.Advance(engine::Engine::kFixedStep);
-        engine::Input::Dispatch();
-        world.RunPendingStarts();
-        world.RunFrameHooks();
-        world.RunInvokes();
-        world.ResumeRoutines(engine::WaitKind::NextFrame);
-        world.EndOfFrame();
-        world.RunDrawHooks();
-        world.ResumeRoutines(engine::WaitKind::EndOfFrame);
-        world.EndOfFrame();
-    }
+    engine::Engine& engine = engine::Engine::Get();
+    bool onDemand = engine.Options().drawOnDemand;
+    engine.SetDrawOnDemand(true);
+    Frames(count);
+    engine.SetDrawOnDemand(onDemand);
 }
 
 void GameHarness::EnterLocation(const std::string& location) {

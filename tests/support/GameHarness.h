@@ -39,8 +39,8 @@ public:
         return engine::World::Get().FindComponent<T>();
     }
     void EnterLocation(const std::string& location);
-    // Frames in the engine's order without drawing the tree (draw hooks still run): for
-    // waits of seconds, where software drawing of the full canvas would dominate.
+    // Frames without drawing (draw hooks still run), even where a case draws every frame:
+    // for waits of seconds, where software drawing of the full canvas would dominate.
     void QuickFrames(int count);
     const std::string& Error() const { return error_; }
 

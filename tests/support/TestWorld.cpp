@@ -1,5 +1,6 @@
 #include "tests/support/TestWorld.h"
 
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -7,16 +8,9 @@
 namespace engine {
 
 void TestWorld::Frame(float delta) {
-    World& world = World::Get();
-    world.Advance(delta);
-    Input::Dispatch();
-    world.RunPendingStarts();
-    world.RunFrameHooks();
-    world.RunInvokes();
-    world.ResumeRoutines(WaitKind::NextFrame);
-    world.EndOfFrame();
-    world.ResumeRoutines(WaitKind::EndOfFrame);
-    world.EndOfFrame();
+    Engine& engine = Engine::Get();
+    engine.Update(delta);
+    engine.DrawStep();
 }
 
 void TestWorld::Frames(int count, float delta) {

@@ -2,8 +2,8 @@
 
 namespace engine {
 
-// Drives the world without the engine, in the engine's order of a frame, with the
-// headless fixed step.
+// Drives the world through the engine's own update and draw steps, with the headless fixed
+// step, in programs that never boot the engine (nothing is polled or drawn).
 class TestWorld {
 public:
     static constexpr float kStep = 1.0f / 30.0f;
