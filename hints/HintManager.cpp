@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "platform/Image.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "platform/World.h"
@@ -134,6 +135,65 @@ void HintManager::Layout() {
     }
     prevButton.SetActive(page_ > 0);
     nextButton.SetActive(page_ + 1 < PageCount());
+    // The open card stays open while it is on the page; otherwise the page's first opens.
+    bool focusOnPage = false;
+    for (size_t i = 0; i < remaining_.size(); ++i)
+        if (focus_ && static_cast<int>(i) / per == page_ && remaining_[i] == HintObject(focus_)) focusOnPage = true;
+    if (!focusOnPage) {
+        focus_ = 0;
+        size_t first = static_cast<size_t>(page_ * per);
+        for (int n = 1; n <= kHints && first < remaining_.size(); ++n)
+            if (HintObject(n) == remaining_[first]) focus_ = n;
+        if (focus_ && tier_[focus_ - 1] == 0) tier_[focus_ - 1] = 1;
+    }
+    ShowTiers();
+}
+
+bool HintManager::Remaining(int number) {
+    if (number < 1 || number > kHints) return false;
+    engine::Obj& hint = HintObject(number);
+    return hint.Valid() && !hint.Get()->pendingDestroy && hint.ActiveSelf();
+}
+
+void HintManager::ShowTiers() {
+    static const char* const kPips[] = {"\xE2\x97\x8B \xE2\x97\x8B \xE2\x97\x8B", "\xE2\x97\x8F \xE2\x97\x8B \xE2\x97\x8B", "\xE2\x97\x8F \xE2\x97\x8F \xE2\x97\x8B",
+                                        "\xE2\x97\x8F \xE2\x97\x8F \xE2\x97\x8F"};  // filled and empty circles
+    for (int n = 1; n <= kHints; ++n) {
+        engine::Obj hint = HintObject(n);
+        if (!hint.Valid() || hint.Get()->pendingDestroy) continue;
+        int tier = tier_[n - 1];
+        hint.Child("nudge").SetActive(tier == 1);
+        hint.Child("where").SetActive(tier == 2);
+        hint.Child("text").SetActive(tier == 3);
+        if (auto* pips = hint.Child("pips").GetComponent<engine::Text>()) pips->SetText(kPips[tier]);
+        // A card not yet opened is dimmed: it reads as one to tap.
+        if (auto* card = hint.GetComponent<engine::Image>())
+            card->color = tier == 0 ? engine::Color{200, 196, 214, 255} : engine::Color{255, 255, 255, 255};
+    }
+    int tier = focus_ ? tier_[focus_ - 1] : 3;
+    bool more = Remaining(focus_) && tier < 3;
+    reveal.SetActive(more);
+    if (more) {
+        engine::Rect card = HintObject(focus_).LocalRect();
+        engine::Rect r = reveal.LocalRect();
+        r.y = card.y + card.h - r.h - 14;
+        reveal.SetLocalRect(r);
+    }
+    revealWhere.SetActive(tier == 1);
+    revealAnswer.SetActive(tier == 2);
+}
+
+void HintManager::RevealTier() {
+    if (!Remaining(focus_) || tier_[focus_ - 1] >= 3) return;
+    ++tier_[focus_ - 1];
+    ShowTiers();
+}
+
+void HintManager::FocusHint(int number) {
+    if (!Remaining(number)) return;
+    focus_ = number;
+    if (tier_[number - 1] == 0) tier_[number - 1] = 1;
+    ShowTiers();
 }
 
 void HintManager::NextPage() {
@@ -165,12 +225,17 @@ const bool registered = engine::Script<HintManager>("HintManager")
                             .Field("pageLabel", &HintManager::pageLabel)
                             .Field("prevButton", &HintManager::prevButton)
                             .Field("nextButton", &HintManager::nextButton)
+                            .Field("reveal", &HintManager::reveal)
+                            .Field("revealWhere", &HintManager::revealWhere)
+                            .Field("revealAnswer", &HintManager::revealAnswer)
                             .Field("perPage", &HintManager::perPage)
                             .Field("firstY", &HintManager::firstY)
                             .Field("step", &HintManager::step)
                             .Handler("Closehintbutton", &HintManager::Closehintbutton)
                             .Handler("NextPage", &HintManager::NextPage)
                             .Handler("PrevPage", &HintManager::PrevPage)
+                            .Handler("RevealTier", &HintManager::RevealTier)
+                            .Handler("FocusHint", &HintManager::FocusHint)
                             .Register();
 }
 

@@ -8,6 +8,12 @@ class Global;
 // The hint screen: one hint per step of the course of the game, each gone once its step is
 // done, so the first one on the first page is the next thing to do. The remaining hints
 // are laid out in order, `perPage` to a page.
+//
+// Each hint tells in three tiers: a nudge, where to look, the answer (the card's children
+// `nudge`, `where` and `text`). One card is open at a time: the first of the page when the
+// screen opens or the page turns, or the card tapped. A card not yet opened shows only its
+// number, so nothing about a later step is read by accident; the reveal button, on the
+// open card, shows its next tier. Tiers are kept while the screen is shown.
 class HintManager : public engine::Component {
 public:
     static constexpr int kHints = 31;
@@ -20,6 +26,9 @@ public:
     engine::Obj pageLabel;
     engine::Obj prevButton;
     engine::Obj nextButton;
+    engine::Obj reveal;        // the reveal button, moved onto the open card
+    engine::Obj revealWhere;   // its label before the second tier
+    engine::Obj revealAnswer;  // its label before the third
     int perPage = 4;
     float firstY = 0;
     float step = 330;
@@ -27,11 +36,18 @@ public:
     void Closehintbutton();
     void NextPage();
     void PrevPage();
+    // Shows the next tier of the open card.
+    void RevealTier();
+    // Opens card `number` (its first tier, if it showed nothing yet).
+    void FocusHint(int number);
 
     // Whether the step of hint `number` (1 to 31) is done in this game state.
     static bool Done(int number, Global& state);
 
     int Page() const { return page_; }
+    // The open card's number (0 for none) and the tier a card shows (0: only its number).
+    int Focused() const { return focus_; }
+    int Tier(int number) const { return number >= 1 && number <= kHints ? tier_[number - 1] : 0; }
     int PageCount() const;
 
 protected:
@@ -43,7 +59,11 @@ private:
     // Destroys the hints whose step is done; true when any went.
     bool RemovePass();
     void Layout();
+    void ShowTiers();
+    bool Remaining(int number);
 
     std::vector<engine::Obj> remaining_;
     int page_ = 0;
+    int focus_ = 0;
+    int tier_[kHints] = {};
 };
