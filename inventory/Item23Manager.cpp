@@ -15,8 +15,7 @@ std::vector<Lock> Item23Manager::Locks() const {
 
 // Everything pressed since the view opened is searched, so wrong presses first do no harm.
 void Item23Manager::Push(const char* syllable) {
-    if (!PressSolves(black_answer, syllable, solution)) return;
-    Solve(&Global::open_blackbox, [this] { closelid.Destroy(); });
+    PressButton({black_answer, solution, &Global::open_blackbox}, syllable, [this] { closelid.Destroy(); });
 }
 
 void Item23Manager::Onclick_ba() { Push("ba"); }

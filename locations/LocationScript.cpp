@@ -164,6 +164,13 @@ bool LocationScript::PressSolves(std::string& input, const std::string& text, co
     return Contains(input, whole);
 }
 
+bool LocationScript::PressButton(const PressLock& lock, const std::string& text,
+                                 const std::function<void()>& changes) const {
+    if (!PressSolves(lock.input, text, lock.solution, lock.precondition, lock.notice, lock.sound)) return false;
+    Solve(lock.flag, changes);
+    return true;
+}
+
 void LocationScript::SelectorShow(const std::vector<engine::Obj>& states, size_t index) {
     for (size_t i = 0; i < states.size(); ++i) states[i].SetActive(i == index);
 }
@@ -198,6 +205,13 @@ bool LocationScript::RowShows(const SelectorRow& row, const std::vector<std::str
     if (row.answers.size() != solution.size()) return false;
     for (size_t g = 0; g < solution.size(); ++g)
         if (*row.answers[g] != solution[g]) return false;
+    return true;
+}
+
+bool LocationScript::EnterRow(const SelectorRow& row, const std::vector<std::string>& solution, bool Global::*flag,
+                              const std::function<void()>& changes) const {
+    if (!RowShows(row, solution)) return false;
+    Solve(flag, changes);
     return true;
 }
 

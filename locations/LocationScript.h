@@ -84,6 +84,16 @@ protected:
     // solution's last entry and the whole solution stands in what was pressed.
     static bool PressSolves(std::string& input, const std::string& text, const std::vector<std::string>& solution,
                             bool precondition = true, engine::Obj notice = {}, int sound = -1);
+    // A button of a run-of-presses lock: the press, and the solve step when it completes the solution.
+    struct PressLock {
+        std::string& input;
+        const std::vector<std::string>& solution;
+        bool Global::*flag;
+        bool precondition = true;
+        engine::Obj notice = {};
+        int sound = -1;
+    };
+    bool PressButton(const PressLock& lock, const std::string& text, const std::function<void()>& changes) const;
 
     // --- selector: one object per state of a group, exactly one shown
     static void SelectorShow(const std::vector<engine::Obj>& states, size_t index);
@@ -100,6 +110,9 @@ protected:
                            const std::vector<std::string>& solution, bool solved);
     static void RowStep(const SelectorRow& row, const std::vector<std::string>& letters, size_t group, size_t clicked);
     static bool RowShows(const SelectorRow& row, const std::vector<std::string>& solution);
+    // The row's OK button: the solve step when every group shows the solution, else nothing.
+    bool EnterRow(const SelectorRow& row, const std::vector<std::string>& solution, bool Global::*flag,
+                  const std::function<void()>& changes) const;
 
     // --- notices and comments
     static void ShowNotice(engine::Obj notice);  // after the handler's click

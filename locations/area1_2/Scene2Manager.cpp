@@ -37,8 +37,7 @@ std::vector<Lock> Scene2Manager::Locks() const {
 }
 
 void Scene2Manager::OkButton() {
-    if (!RowShows(Row(), solution)) return;
-    Solve(&Global::open_cafe, [this] {
+    EnterRow(Row(), solution, &Global::open_cafe, [this] {
         closedoor.Destroy();
         doorbutton.Destroy();
         up_door.Hide();

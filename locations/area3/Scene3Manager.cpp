@@ -48,9 +48,8 @@ std::vector<Lock> Scene3Manager::Locks() const {
 }
 
 void Scene3Manager::PushBeer(const char* syllable) {
-    if (!PressSolves(beer_answer, syllable, beer_solution, Powered(), lockkey2)) return;
     // The panel stays open so the bottle can be taken from the tray.
-    Solve(&Global::open_beer, [this] { item16.Show(); });
+    PressButton({beer_answer, beer_solution, &Global::open_beer, Powered(), lockkey2}, syllable, [this] { item16.Show(); });
 }
 
 void Scene3Manager::Push_ma() { PushBeer("ma"); }

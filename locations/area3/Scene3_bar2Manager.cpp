@@ -52,8 +52,7 @@ std::vector<Lock> Scene3_bar2Manager::Locks() const {
 
 // The letters stay locked until the counter's biscuit board is solved.
 void Scene3_bar2Manager::Letter(const char* letter) {
-    if (!PressSolves(sofa_answer, letter, solution, G().open_barchair, lockkey)) return;
-    Solve(&Global::stairs_ok, [this] {
+    PressButton({sofa_answer, solution, &Global::stairs_ok, G().open_barchair, lockkey}, letter, [this] {
         stairs.Show();
         upsofa.Hide();
     });

@@ -20,8 +20,7 @@ std::vector<Lock> scene3_streetManager::Locks() const {
 }
 
 void scene3_streetManager::Push(const char* syllable) {
-    if (!PressSolves(door_answer, syllable, solution)) return;
-    Solve(&Global::open_bardoor, [this] {
+    PressButton({door_answer, solution, &Global::open_bardoor}, syllable, [this] {
         closedoor.Destroy();
         opendoor.Show();
     });

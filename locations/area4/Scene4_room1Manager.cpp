@@ -100,8 +100,7 @@ std::vector<Lock> Scene4_room1Manager::Locks() const {
 
 void Scene4_room1Manager::OkButton() {
     if (G().hanamaru) return;
-    if (!RowShows(Row(), tiles_solution)) return;
-    Solve(&Global::hanamaru, [this] { maru.Show(); });
+    EnterRow(Row(), tiles_solution, &Global::hanamaru, [this] { maru.Show(); });
 }
 
 void Scene4_room1Manager::LeverButton() { OpenPanel(up_lever, !G().lever_ok); }

@@ -53,8 +53,7 @@ const std::string& Scene4_room2Manager::Gem(int socket) const {
 
 void Scene4_room2Manager::OkButton() {
     if (G().open_s4floor) return;
-    if (!RowShows(Row(), compass_solution)) return;
-    Solve(&Global::open_s4floor, [this] {
+    EnterRow(Row(), compass_solution, &Global::open_s4floor, [this] {
         closelid.Hide();
         openlid.Show();
         lid_close = false;
@@ -78,8 +77,7 @@ void Scene4_room2Manager::HiButton() { PushGreenBox("hi"); }
 
 void Scene4_room2Manager::PushGreenBox(const char* syllable) {
     if (G().open_greenbox) return;
-    if (!PressSolves(green_answer, syllable, greenbox_solution, G().hanamaru, lockkey)) return;
-    Solve(&Global::open_greenbox, [this] {
+    PressButton({green_answer, greenbox_solution, &Global::open_greenbox, G().hanamaru, lockkey}, syllable, [this] {
         close_glid.Destroy();
         open_glid.Show();
     });

@@ -37,8 +37,7 @@ std::vector<Lock> Scene5_room1Manager::Locks() const {
 
 // --- the wall
 void Scene5_room1Manager::PressWall(const char* letter) {
-    if (!PressSolves(wall_answer, letter, wall_solution, Found(27), lockkey)) return;
-    Solve(&Global::open_s5shelf, [this] {
+    PressButton({wall_answer, wall_solution, &Global::open_s5shelf, Found(27), lockkey}, letter, [this] {
         wall1.Destroy();
         wall2.Show();
     });
@@ -80,8 +79,7 @@ void Scene5_room1Manager::OnGetItem33() { Pickup(33, item33); }
 
 // --- the bells
 void Scene5_room1Manager::Ring(const char* bell) {
-    if (!PressSolves(bell_answer, bell, bell_solution, true, {}, Sfx::Bell)) return;
-    Solve(&Global::bell_ok, [this] {
+    PressButton({bell_answer, bell_solution, &Global::bell_ok, true, {}, Sfx::Bell}, bell, [this] {
         up_table.Hide();
         quova.Show();
     });

@@ -15,7 +15,7 @@ namespace {
 class PatternProbe : public LocationScript {
 public:
     std::vector<engine::Obj> labels, states;
-    engine::Obj notice, panel, closed, open, comment;
+    engine::Obj notice, panel, closed, open, comment, pickup;
     bool lidClosed = true;
     std::string input, answer;
 
@@ -32,6 +32,17 @@ public:
     void OpenTheLid() { OpenLid(closed, open, &lidClosed); }
     void CloseThePanel() { ClosePanelClosingLid(panel, closed, open, lidClosed); }
     void GatedOpen(int n) { OpenItemGatedLid(n, closed, open, &lidClosed); }
+    bool PressOn(const std::vector<std::string>& solution, bool precondition, const std::string& text) {
+        return PressButton({input, solution, &Global::open_blackbox, precondition, notice}, text, [this] { comment.Show(); });
+    }
+    bool UseOn(int n) { return UseSelected(n, [this] { comment.Show(); }); }
+    void EnterTheDial(const std::string& solution) { EnterDial(labels, solution, &Global::open_table, [this] { comment.Show(); }, 3); }
+    SelectorRow OneGroup() { return {{states}, {&answer}}; }
+    void RestoreRow(const std::vector<std::string>& solution, bool solved) { RowRestore(OneGroup(), {"g", "b", "r"}, solution, solved); }
+    bool EnterTheRow(const std::vector<std::string>& solution) {
+        return EnterRow(OneGroup(), solution, &Global::open_cafe, [this] { comment.Show(); });
+    }
+    void RestorePickup(int n, bool revealed) { RestoreRevealedPickup(n, pickup, revealed); }
 
 protected:
     void OnCreate() override { ShowWheels(G().num_answer, labels); }
@@ -45,11 +56,12 @@ const bool registered = engine::Script<PatternProbe>("PatternProbe")
                             .Field("closed", &PatternProbe::closed)
                             .Field("open", &PatternProbe::open)
                             .Field("comment", &PatternProbe::comment)
+                            .Field("pickup", &PatternProbe::pickup)
                             .Register();
 
 const char* kProbeLocation = R"(name: pattern_probe
 size: [1080, 1500]
-PatternProbe: {labels: [w0, w1, w2, w3], states: [s0, s1, s2], notice: notice, panel: panel, closed: panel/closed, open: panel/open, comment: comment}
+PatternProbe: {labels: [w0, w1, w2, w3], states: [s0, s1, s2], notice: notice, panel: panel, closed: panel/closed, open: panel/open, comment: comment, pickup: pickup}
 children:
   - {name: w0, rect: [0, 0, 100, 100], text: "9"}
   - {name: w1, rect: [100, 0, 100, 100], text: "9"}
@@ -60,6 +72,7 @@ children:
   - {name: s1, active: false, rect: [0, 400, 100, 100]}
   - {name: s2, active: false, rect: [0, 400, 100, 100]}
   - {name: comment, active: false, rect: [0, 600, 100, 100]}
+  - {name: pickup, active: false, rect: [0, 800, 100, 100]}
   - name: panel
     fill: true
     children:
@@ -146,6 +159,100 @@ TEST_F(LocationPatterns, RepeatedTestingPressAfterSuccessRepeatsSoundAndSave) {
     EXPECT_TRUE(p->PressKey("ma"));
     EXPECT_EQ(GameHarness::EffectsSince(mark), (std::vector<int>{1, 0}));
     EXPECT_EQ(h.Reread()->GetInt("open_blackbox", -1), 1);
+}
+
+TEST_F(LocationPatterns, PressLockTestsWhenTheSolutionsLastEntryIsPressed) {
+    struct Case {
+        std::vector<std::string> solution, presses;
+        bool precondition;
+        int solvedAt;  // index of the press that solves, -1 for none
+    };
+    const Case cases[] = {
+        {{"ba", "ma", "ba"}, {"ma", "ba", "ma", "ba"}, true, 3},
+        {{"ba", "ma", "ba"}, {"ba", "ma", "ba", "ma"}, true, 2},  // the later press does not test
+        {{"ma"}, {"ba", "ba", "ma"}, true, 2},
+        {{"ba", "ma", "ba"}, {"ba", "ma", "ba"}, false, -1},      // locked: nothing is entered
+    };
+    for (const auto& c : cases) {
+        Global::instance->open_blackbox = false;
+        PatternProbe* p = Enter();
+        int solved = -1;
+        for (size_t i = 0; i < c.presses.size(); ++i)
+            if (p->PressOn(c.solution, c.precondition, c.presses[i]) && solved < 0) solved = static_cast<int>(i);
+        EXPECT_EQ(solved, c.solvedAt);
+        EXPECT_EQ(Global::instance->open_blackbox, c.solvedAt >= 0);
+        EXPECT_EQ(p->comment.ActiveSelf(), c.solvedAt >= 0);
+        EXPECT_EQ(p->notice.ActiveSelf(), !c.precondition);
+        EXPECT_EQ(p->input.empty(), !c.precondition);
+    }
+}
+
+TEST_F(LocationPatterns, ItemUseHotspotActsOnlyWithItsItemSelected) {
+    PatternProbe* p = Enter();
+    Item* bar = Item::Find();
+    bar->OnGet(3);
+    bar->OnGet(5);
+    bar->selected = 5;
+    size_t mark = GameHarness::AudioMark();
+    EXPECT_FALSE(p->UseOn(3));
+    EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());
+    EXPECT_FALSE(p->comment.ActiveSelf());
+    EXPECT_EQ(Global::instance->status[3], "got");
+    bar->selected = 3;
+    EXPECT_TRUE(p->UseOn(3));
+    EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{1});
+    EXPECT_TRUE(p->comment.ActiveSelf());
+    EXPECT_EQ(Global::instance->status[3], "used");
+}
+
+TEST_F(LocationPatterns, DialEnterClicksOnAWrongEntryAndSolvesOnTheRightOne) {
+    Global::instance->num_answer = {5, 3, 2, 8};
+    PatternProbe* p = Enter();
+    Item::Find()->OnGet(3);
+    size_t mark = GameHarness::AudioMark();
+    p->EnterTheDial("5329");
+    EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{1});
+    EXPECT_FALSE(Global::instance->open_table);
+    EXPECT_FALSE(p->comment.ActiveSelf());
+    mark = GameHarness::AudioMark();
+    p->EnterTheDial("5328");
+    EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{0});
+    EXPECT_TRUE(Global::instance->open_table);
+    EXPECT_TRUE(p->comment.ActiveSelf());
+    EXPECT_EQ(Global::instance->status[3], "used");
+    EXPECT_EQ(h.Reread()->GetInt("open_table", -1), 1);
+}
+
+TEST_F(LocationPatterns, SelectorRowRestoresEntersAndKeepsTheSolutionOnceSolved) {
+    PatternProbe* p = Enter();
+    p->RestoreRow({"r"}, false);
+    EXPECT_EQ(p->answer, "g");
+    EXPECT_TRUE(p->states[0].ActiveSelf());
+    EXPECT_FALSE(p->EnterTheRow({"r"}));
+    EXPECT_FALSE(Global::instance->open_cafe);
+    p->Cycle(0);
+    p->Cycle(1);
+    EXPECT_TRUE(p->EnterTheRow({"r"}));
+    EXPECT_TRUE(Global::instance->open_cafe);
+    p->RestoreRow({"r"}, true);
+    EXPECT_EQ(p->answer, "r");
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(p->states[i].ActiveSelf(), i == 2);
+}
+
+TEST_F(LocationPatterns, RevealedPickupIsGoneOnceFoundElseShownWhileRevealed) {
+    struct Case {
+        const char* status;
+        bool revealed, gone, shown;
+    };
+    const Case cases[] = {{"", false, false, false}, {"", true, false, true}, {"got", true, true, false}, {"used", false, true, false}};
+    for (const auto& c : cases) {
+        PatternProbe* p = Enter();
+        Global::instance->status[9] = c.status;
+        p->RestorePickup(9, c.revealed);
+        h.Frames(1);
+        EXPECT_EQ(!p->pickup.Valid(), c.gone) << c.status << " " << c.revealed;
+        EXPECT_EQ(p->pickup.ActiveSelf(), c.shown) << c.status << " " << c.revealed;
+    }
 }
 
 TEST_F(LocationPatterns, SelectorCyclesThroughItsStatesBackToTheFirst) {
