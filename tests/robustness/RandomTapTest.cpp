@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <random>
 #include <set>
@@ -65,7 +67,9 @@ std::string Differences(const Snapshot& want, const Snapshot& got) {
             out += " positions" + std::to_string(n) + " " + std::to_string(want.positions[n]) + " became " +
                    std::to_string(got.positions[n]) + ";";
     for (size_t n = 0; n < want.flags.size() && n < got.flags.size(); ++n)
-        if (want.flags[n] != got.flags[n]) out += std::string(" flag ") + Global::Flags()[n].name + " was lost;";
+        if (want.flags[n] != got.flags[n])
+            out += std::string(" flag ") + Global::Flags()[n].name + (want.flags[n] ? " true" : " false") + " became " +
+                   (got.flags[n] ? "true;" : "false;");
     return out;
 }
 
@@ -119,6 +123,12 @@ private:
 
     std::string Report() const { return fault_.empty() ? "" : fault_ + "\n" + g_trail; }
 
+public:
+    // Random steps taken (taps of every kind, selections, uses, relaunches, waits).
+    int Taps() const { return tap_ > 0 ? tap_ - 1 : 0; }
+
+private:
+
     static std::vector<Obj> Reachable() {
         std::vector<Obj> out;
         for (const Obj& o : engine::World::Get().AllObjects()) {
@@ -136,11 +146,16 @@ private:
         return false;
     }
 
-    void TapAt(float x, float y, const std::string& what) {
-        Note(what);
-        engine::Input::Queue({engine::PointerEvent::Down, x, y});
-        engine::Input::Queue({engine::PointerEvent::Up, x, y});
-        game_.Frames(1);
+    static std::string At(engine::Vec2 p) {
+        return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
+    }
+    static std::string Named(Obj o) { return o.GetComponent<engine::Button>()->onClick.text + " (" + o.Name() + ")"; }
+
+    // Every tap goes through the runner, so the trail replays as a play script.
+    void TapsAt(const std::vector<engine::Vec2>& points, const std::string& what) {
+        std::string line = "taps";
+        for (const auto& p : points) line += " " + At(p);
+        Do(line + "  # " + what);
     }
 
     void Relaunch(bool kill) {
@@ -175,9 +190,7 @@ private:
             return;
         }
         if (r < 6) {
-            float x = static_cast<float>(Pick(engine::kCanvasWidth));
-            float y = static_cast<float>(Pick(engine::kCanvasHeight));
-            TapAt(x, y, "point " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
+            TapsAt({RandomPoint()}, "a point");
             return;
         }
         if (r < 8) {
@@ -222,7 +235,23 @@ private:
         if (!scene.empty() && Pick(2)) buttons.swap(scene);
         Obj o = buttons[Pick(static_cast<int>(buttons.size()))];
         engine::Vec2 c = o.WorldRect().Centre();
-        TapAt(c.x, c.y, o.GetComponent<engine::Button>()->onClick.text + " (" + o.Name() + ")");
+        // Phones deliver a quick double tap, or two fingers, within one frame.
+        int kind = Pick(10);
+        if (kind < 6) {
+            TapsAt({c}, Named(o));
+        } else if (kind < 8) {
+            TapsAt({c, c}, "double: " + Named(o));
+        } else if (kind < 9) {
+            Obj other = buttons[Pick(static_cast<int>(buttons.size()))];
+            TapsAt({c, other.WorldRect().Centre()}, "two fingers: " + Named(o) + ", " + Named(other));
+        } else {
+            TapsAt({c, RandomPoint()}, "two fingers: " + Named(o) + " and a point");
+        }
+    }
+
+    engine::Vec2 RandomPoint() {
+        float x = static_cast<float>(Pick(engine::kCanvasWidth));
+        return {x, static_cast<float>(Pick(engine::kCanvasHeight))};
     }
 
     void Check() {
@@ -274,38 +303,75 @@ private:
         Snapshot stored{disk->GetString("presentScene", "(absent)"), {}, {}, {}};
         for (int n = 0; n < 36; ++n) stored.status.push_back(disk->GetString("status" + std::to_string(n), ""));
         for (int n = 0; n < 10; ++n) stored.positions.push_back(disk->GetInt("positions" + std::to_string(n), -1));
+        for (const auto& f : Global::Flags()) stored.flags.push_back(disk->GetInt(f.key, 0) != 0);
         Snapshot memory = Take(*g);
-        memory.flags.clear();
         std::string differ = Differences(memory, stored);
         if (!differ.empty()) fault_ = "the store does not hold what memory holds:" + differ;
     }
 };
 
+struct Case {
+    unsigned seed;
+    const char* first;  // the splash screen alone takes five seconds to reach the title
+    bool online;
+    int items;  // given at the start; more than ten fill the bar
+    bool drawEveryFrame;  // the others draw only when a pixel is read
+};
+
+// How many taps were played, for the long run's summary.
+int g_taps = 0;
+
+std::string PlayCase(const Case& c, int taps) {
+    GameHarness game;
+    // One seed keeps the drawing code under the sanitisers.
+    engine::Engine::Get().SetDrawOnDemand(!c.drawEveryFrame);
+    engine::Engine::Get().SetDrawEveryFrame(c.drawEveryFrame);
+    // Short videos: the run is about what the taps do, not about waiting for rewards.
+    engine::Settings::Set("adVideoSeconds", "0.5");
+    RandomTapRun run(game, c.seed);
+    std::string fault = run.Play(c.first, c.online, c.items, taps);
+    g_taps += run.Taps();
+    engine::Engine::Get().SetDrawOnDemand(true);
+    engine::Engine::Get().SetDrawEveryFrame(false);
+    engine::AdService::ClearOverrides();
+    return fault;
+}
+
 TEST(RandomTapTest, SeededRunsKeepTheStateWhole) {
 #ifdef ROBUST_SANITIZED
     __sanitizer_set_death_callback(PrintTrail);
 #endif
-    struct Case {
-        unsigned seed;
-        const char* first;  // the splash screen alone takes five seconds to reach the title
-        bool online;
-        int items;  // given at the start; more than ten fill the bar
-        bool drawEveryFrame;  // the others draw only when a pixel is read
+    const Case cases[] = {
+        {11, "Splash", true, 0, true},      {2024, "TitleScene", true, 6, false},
+        {90210, "TitleScene", false, 13, false}, {7, "TitleScene", true, 10, false},
+        {31337, "TitleScene", false, 3, false},  {4, "TitleScene", true, 20, false},
     };
-    for (const Case& c : {Case{11, "Splash", true, 0, true}, Case{2024, "TitleScene", true, 6, false},
-                          Case{90210, "TitleScene", false, 13, false}}) {
-        GameHarness game;
-        // One seed keeps the drawing code under the sanitisers.
-        engine::Engine::Get().SetDrawOnDemand(!c.drawEveryFrame);
-        engine::Engine::Get().SetDrawEveryFrame(c.drawEveryFrame);
-        // Short videos: the run is about what the taps do, not about waiting for rewards.
-        engine::Settings::Set("adVideoSeconds", "0.5");
-        RandomTapRun run(game, c.seed);
-        EXPECT_EQ(run.Play(c.first, c.online, c.items, 250), "") << "seed " << c.seed;
+    for (const Case& c : cases) EXPECT_EQ(PlayCase(c, 250), "") << "seed " << c.seed;
+}
+
+// The long run: GAME_RANDOM_TAPS=SEEDSxTAPS plays seeds 1 to SEEDS, TAPS taps each
+// (e.g. 400x250 for 100,000 taps); without it this case does nothing.
+TEST(RandomTapTest, LongRun) {
+    const char* spec = std::getenv("GAME_RANDOM_TAPS");
+    if (!spec) GTEST_SKIP() << "set GAME_RANDOM_TAPS=SEEDSxTAPS for the long run";
+#ifdef ROBUST_SANITIZED
+    __sanitizer_set_death_callback(PrintTrail);
+#endif
+    int seeds = 0, taps = 0;
+    ASSERT_EQ(std::sscanf(spec, "%dx%d", &seeds, &taps), 2) << "GAME_RANDOM_TAPS=" << spec;
+    g_taps = 0;
+    auto start = std::chrono::steady_clock::now();
+    int failed = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        Case c{static_cast<unsigned>(seed), seed % 10 == 0 ? "Splash" : "TitleScene", seed % 3 != 0, seed % 16,
+               seed % 50 == 0};
+        std::string fault = PlayCase(c, taps);
+        if (!fault.empty()) ++failed;
+        EXPECT_EQ(fault, "") << "seed " << seed;
     }
-    engine::Engine::Get().SetDrawOnDemand(true);
-    engine::Engine::Get().SetDrawEveryFrame(false);
-    engine::AdService::ClearOverrides();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("random taps: seeds 1-%d, %d taps (taps, double taps and two-finger taps), %d seeds failed, %.1f s\n",
+                seeds, g_taps, failed, seconds);
 }
 
 }  // namespace
