@@ -16,6 +16,12 @@
 using namespace engine;
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+// A real window loads the video driver's libraries, which keep allocations to process exit
+// and are unloaded by then, so no report could name them; the rest of the suite checks leaks.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace {
 
 // Buttons near two opposite corners of the canvas, so any error in the mapping misses one.
