@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "inventory/Items.h"
 #include "platform/Image.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -15,43 +16,43 @@ namespace {
 // When each hint goes: a flag set, items found ("got" or "used"), items used. All that is
 // named must hold. Hint 31 names nothing and never goes.
 struct HintRule {
-    const char* flag;
+    bool Global::*flag;
     std::initializer_list<int> found;
     std::initializer_list<int> used;
 };
 
 const HintRule kRules[HintManager::kHints] = {
-    {"open_cafe", {}, {}},        // 01
-    {nullptr, {1}, {}},           // 02
-    {nullptr, {3}, {}},           // 03
-    {nullptr, {11, 18}, {4}},     // 04
-    {"open_scene3gate", {}, {}},  // 05
-    {"open_bardoor", {}, {}},     // 06
-    {nullptr, {10}, {}},          // 07
-    {nullptr, {14}, {}},          // 08
-    {nullptr, {15}, {}},          // 09
-    {nullptr, {19}, {}},          // 10
-    {nullptr, {16}, {}},          // 11
-    {nullptr, {}, {10, 14, 17}},  // 12
-    {nullptr, {20}, {}},          // 13
-    {"pcnum_ok", {}, {}},         // 14
-    {nullptr, {21}, {}},          // 15
-    {"push_bookbutton", {}, {}},  // 16
-    {nullptr, {22}, {}},          // 17
-    {nullptr, {34}, {}},          // 18
-    {nullptr, {24}, {}},          // 19
-    {nullptr, {26}, {}},          // 20
-    {"open_scene5door", {}, {}},  // 21
-    {nullptr, {27}, {}},          // 22
-    {nullptr, {28, 29}, {}},      // 23
-    {nullptr, {30}, {}},          // 24
-    {"switch_on", {}, {}},        // 25
-    {nullptr, {31}, {}},          // 26
-    {nullptr, {32}, {}},          // 27
-    {nullptr, {33}, {}},          // 28
-    {"bell_ok", {}, {}},          // 29
-    {"quovacom_go", {}, {}},      // 30
-    {nullptr, {}, {}},            // 31
+    {&Global::open_cafe, {}, {}},  // 01
+    {nullptr, {Items::OrderSlip}, {}},  // 02
+    {nullptr, {Items::SnowflakeKey}, {}},  // 03
+    {nullptr, {Items::Magnet, Items::StarMedal}, {Items::FrozenStrawberries}},  // 04
+    {&Global::open_scene3gate, {}, {}},  // 05
+    {&Global::open_bardoor, {}, {}},  // 06
+    {nullptr, {Items::CatCoin}, {}},  // 07
+    {nullptr, {Items::FishCoin}, {}},  // 08
+    {nullptr, {Items::Fuse}, {}},  // 09
+    {nullptr, {Items::MoonMedal}, {}},  // 10
+    {nullptr, {Items::GingerBeer}, {}},  // 11
+    {nullptr, {}, {Items::CatCoin, Items::FishCoin, Items::CrownCoin}},  // 12
+    {nullptr, {Items::SunMedal}, {}},  // 13
+    {&Global::pcnum_ok, {}, {}},  // 14
+    {nullptr, {Items::LeverHandle}, {}},  // 15
+    {&Global::push_bookbutton, {}, {}},  // 16
+    {nullptr, {Items::GoldenCard}, {}},  // 17
+    {nullptr, {Items::PlanCard}, {}},  // 18
+    {nullptr, {Items::WireCutters}, {}},  // 19
+    {nullptr, {Items::SilverKey}, {}},  // 20
+    {&Global::open_scene5door, {}, {}},  // 21
+    {nullptr, {Items::Remote}, {}},  // 22
+    {nullptr, {Items::RedGem, Items::Hammer}, {}},  // 23
+    {nullptr, {Items::Screwdriver}, {}},  // 24
+    {&Global::switch_on, {}, {}},  // 25
+    {nullptr, {Items::BrassKey}, {}},  // 26
+    {nullptr, {Items::BlueGem}, {}},  // 27
+    {nullptr, {Items::PurpleGem}, {}},  // 28
+    {&Global::bell_ok, {}, {}},  // 29
+    {&Global::quovacom_go, {}, {}},  // 30
+    {nullptr, {}, {}},  // 31
 };
 
 std::string StatusOf(const Global& state, int item) {
@@ -64,10 +65,7 @@ bool HintManager::Done(int number, Global& state) {
     if (number < 1 || number > kHints) return false;
     const HintRule& rule = kRules[number - 1];
     if (!rule.flag && rule.found.size() == 0 && rule.used.size() == 0) return false;
-    if (rule.flag) {
-        bool* flag = state.FlagByName(rule.flag);
-        if (!flag || !*flag) return false;
-    }
+    if (rule.flag && !(state.*rule.flag)) return false;
     for (int item : rule.found)
         if (StatusOf(state, item).empty()) return false;
     for (int item : rule.used)

@@ -1,8 +1,9 @@
 #include "inventory/Item11Manager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 
-void Item11Manager::UseItem12() { Combine(12, 13, 11, 12); }
+void Item11Manager::UseItem12() { Combine(Items::Twine, Items::MagnetOnString, Items::Magnet, Items::Twine); }
 
 namespace {
 const bool registered = engine::Script<Item11Manager>("Item11Manager")

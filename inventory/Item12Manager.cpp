@@ -1,8 +1,9 @@
 #include "inventory/Item12Manager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 
-void Item12Manager::UseItem11() { Combine(11, 13, 11, 12); }
+void Item12Manager::UseItem11() { Combine(Items::Magnet, Items::MagnetOnString, Items::Magnet, Items::Twine); }
 
 namespace {
 const bool registered = engine::Script<Item12Manager>("Item12Manager")

@@ -1,18 +1,19 @@
 #include "inventory/Item16Manager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 
 void Item16Manager::OnStart() {
     image1.Show();
     image2.Hide();
-    DestroyIf(item17, Found(17));
+    DestroyIf(item17, Found(Items::CrownCoin));
 }
 
 void Item16Manager::Onclick_image1() { OpenLid(image1, image2); }
 
 void Item16Manager::OnGetItem17() {
     item17.Destroy();
-    TakeOut(17, 16);
+    TakeOut(Items::CrownCoin, Items::GingerBeer);
 }
 
 namespace {

@@ -1,12 +1,13 @@
 #include "inventory/Item23Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
 void Item23Manager::OnStart() {
     DestroyIfElseShow(closelid, G().open_blackbox);
-    DestroyIf(item24, Found(24));
+    DestroyIf(item24, Found(Items::WireCutters));
 }
 
 std::vector<Lock> Item23Manager::Locks() const {
@@ -23,8 +24,8 @@ void Item23Manager::Onclick_ma() { Push("ma"); }
 
 void Item23Manager::OnGetItem24() {
     if (!G().open_blackbox) return;
-    GetItem(24);
-    SpendItem(23);
+    GetItem(Items::WireCutters);
+    SpendItem(Items::BlackBox);
     object().Destroy();
 }
 

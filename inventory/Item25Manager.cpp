@@ -1,8 +1,9 @@
 #include "inventory/Item25Manager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 
-void Item25Manager::OnGetItem26() { TakeOut(26, 25); }
+void Item25Manager::OnGetItem26() { TakeOut(Items::SilverKey, Items::WoodenDoll); }
 
 namespace {
 const bool registered = engine::Script<Item25Manager>("Item25Manager")

@@ -1,5 +1,6 @@
 #include "inventory/Item27Manager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -7,7 +8,7 @@ void Item27Manager::OnStart() {
     image1.Show();
     image2.Hide();
     omote = true;
-    DestroyIfElseShow(lid, Used(30));
+    DestroyIfElseShow(lid, Used(Items::Screwdriver));
     ShowIf(switchi_l, G().switch_on);
     for (engine::Obj t : {texta, textb, textc, textd, textal1, textal2, textal3, textal4}) t.Hide();
 }
@@ -33,11 +34,11 @@ void Item27Manager::UraButton() {
 }
 
 void Item27Manager::UseItem30() {
-    UseSelected(30, [this] { lid.Destroy(); });
+    UseSelected(Items::Screwdriver, [this] { lid.Destroy(); });
 }
 
 void Item27Manager::Onclick_switch() {
-    if (!Used(30)) return;
+    if (!Used(Items::Screwdriver)) return;
     switchi_l.Show();
     G().switch_on = true;
     G().OnSave();

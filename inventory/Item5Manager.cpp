@@ -1,5 +1,6 @@
 #include "inventory/Item5Manager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -24,7 +25,7 @@ void Item5Manager::Onclick_image2() {
     image3.Show();
 }
 
-void Item5Manager::OnGetItem6() { TakeOut(6, 5); }
+void Item5Manager::OnGetItem6() { TakeOut(Items::PostcardLeft, Items::StrawberryCone); }
 
 namespace {
 const bool registered = engine::Script<Item5Manager>("Item5Manager")

@@ -1,8 +1,9 @@
 #include "inventory/Item6Manager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 
-void Item6Manager::UseItem7() { Combine(7, 8, 6, 7); }
+void Item6Manager::UseItem7() { Combine(Items::PostcardRight, Items::Postcard, Items::PostcardLeft, Items::PostcardRight); }
 
 namespace {
 const bool registered = engine::Script<Item6Manager>("Item6Manager")

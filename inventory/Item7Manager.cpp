@@ -1,8 +1,9 @@
 #include "inventory/Item7Manager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 
-void Item7Manager::UseItem6() { Combine(6, 8, 6, 7); }
+void Item7Manager::UseItem6() { Combine(Items::PostcardLeft, Items::Postcard, Items::PostcardLeft, Items::PostcardRight); }
 
 namespace {
 const bool registered = engine::Script<Item7Manager>("Item7Manager")

@@ -1,5 +1,6 @@
 #include "inventory/Item9Manager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -21,7 +22,7 @@ void Item9Manager::Onclick_dish1() {
     OpenLid(dish1, dish2);
 }
 
-void Item9Manager::OnGetItem10() { TakeOut(10, 9); }
+void Item9Manager::OnGetItem10() { TakeOut(Items::CatCoin, Items::CatsTray); }
 
 namespace {
 const bool registered = engine::Script<Item9Manager>("Item9Manager")

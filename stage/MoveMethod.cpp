@@ -1,5 +1,6 @@
 #include "stage/MoveMethod.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "shell/AudioManager.h"
 #include "stage/Move.h"
@@ -47,8 +48,9 @@ void MoveMethod::Gotoscene3_bar1() { Go("scene3_bar1"); }
 void MoveMethod::Gotoscene3_bar2() { Go("scene3_bar2"); }
 void MoveMethod::Gotoscene4() { EnterTownArea("scene4"); }
 void MoveMethod::Gotoscene4_house() {
-    const auto& s = Global::instance->status;
-    if (s[10] == "used" && s[14] == "used" && s[17] == "used") Go("scene4_house");
+    for (int coin : Items::TollCoins)
+        if (Global::instance->status[coin] != "used") return;
+    Go("scene4_house");
 }
 void MoveMethod::Gotoscene4_room1() { Go("scene4_room1"); }
 void MoveMethod::Gotoscene4_room1book() {

@@ -1,6 +1,7 @@
 #include "stage/Up_animationControl.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "shell/AudioManager.h"
 #include "stage/Move.h"
@@ -20,7 +21,7 @@ void Up_animationControl::AnimationEnd() {
         engine::World::Get().DestroyComponent(animator);
         animator = nullptr;
     }
-    if (Global::instance->status[34].empty() && item) item->OnGet(34);
+    if (Global::instance->status[Items::PlanCard].empty() && item) item->OnGet(Items::PlanCard);
     if (move) move->OnMove("scene5");
 }
 

@@ -1,6 +1,7 @@
 #include "locations/area1_2/ParkManager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "shell/AudioManager.h"
 #include "state/Global.h"
@@ -10,30 +11,31 @@ void ParkManager::OnStart() {
     AudioManager::instance->PlayBGM(Music::Park);
     for (engine::Obj p : {up_navi, up_mark, up_car}) p.Hide();
     ShowIf(useitem0, G().put_item0);
-    ShowIf(useitem2, Used(2));
-    ShowIf(useitem18, Used(18));
-    ShowIf(useitem19, Used(19));
-    ShowIf(useitem20, Used(20));
-    RestoreRevealedPickup(22, item22, AllUsed({2, 18, 19, 20}));
+    ShowIf(useitem2, Used(Items::HeartMedal));
+    ShowIf(useitem18, Used(Items::StarMedal));
+    ShowIf(useitem19, Used(Items::MoonMedal));
+    ShowIf(useitem20, Used(Items::SunMedal));
+    RestoreRevealedPickup(Items::GoldenCard, item22, AllUsed({Items::HeartMedal, Items::StarMedal, Items::MoonMedal, Items::SunMedal}));
 }
 
 void ParkManager::NuviButton() { OpenPanel(up_navi); }
 void ParkManager::Close_upnavi() { ClosePanel(up_navi); }
 void ParkManager::Up_markButton() { OpenPanel(up_mark); }
 void ParkManager::Close_upmark() { ClosePanel(up_mark); }
-void ParkManager::CarButton() { OpenPanel(up_car, !Found(22)); }
+void ParkManager::CarButton() { OpenPanel(up_car, !Found(Items::GoldenCard)); }
 void ParkManager::Close_upcar() { ClosePanel(up_car); }
 
 void ParkManager::UseItem() {
-    bool placedCarrot = UseSelected(0, [this] {
+    bool placedCarrot = UseSelected(Items::Carrot, [this] {
         useitem0.Show();
         G().put_item0 = true;
         G().OnSave();
     });
     if (placedCarrot) return;
-    for (auto [n, placed] : {std::pair{2, useitem2}, {18, useitem18}, {19, useitem19}, {20, useitem20}}) {
+    for (auto [n, placed] : {std::pair{Items::HeartMedal, useitem2}, {Items::StarMedal, useitem18},
+                                   {Items::MoonMedal, useitem19}, {Items::SunMedal, useitem20}}) {
         if (!UseSelected(n, [placed] { placed.Show(); })) continue;
-        if (AllUsed({2, 18, 19, 20})) {
+        if (AllUsed({Items::HeartMedal, Items::StarMedal, Items::MoonMedal, Items::SunMedal})) {
             Success();
             item22.Show();
         }
@@ -45,11 +47,11 @@ void ParkManager::OnGetItem0() {
     if (!G().put_item0) return;
     // Cleared first, so the save that the get makes already has it.
     G().put_item0 = false;
-    GetItem(0);
+    GetItem(Items::Carrot);
     useitem0.Hide();
 }
 
-void ParkManager::OnGetItem22() { Pickup(22, item22); }
+void ParkManager::OnGetItem22() { Pickup(Items::GoldenCard, item22); }
 
 namespace {
 const bool registered = engine::Script<ParkManager>("ParkManager")

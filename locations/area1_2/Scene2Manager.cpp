@@ -1,6 +1,7 @@
 #include "locations/area1_2/Scene2Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -20,16 +21,16 @@ void Scene2Manager::OnStart() {
     DestroyIfElseShow(closedoor, G().open_cafe);
     DestroyIfElseShow(doorbutton, G().open_cafe);
     RowRestore(Row(), kLetters, solution, false);
-    DestroyIf(item0, Found(0));
-    DestroyIf(item14, Found(14));
+    DestroyIf(item0, Found(Items::Carrot));
+    DestroyIf(item14, Found(Items::FishCoin));
 }
 
-void Scene2Manager::ShopButton() { OpenPanel(up_shop, !Found(0)); }
+void Scene2Manager::ShopButton() { OpenPanel(up_shop, !Found(Items::Carrot)); }
 void Scene2Manager::Close_upshop() { ClosePanel(up_shop); }
-void Scene2Manager::OnGetItem0() { Pickup(0, item0); }
+void Scene2Manager::OnGetItem0() { Pickup(Items::Carrot, item0); }
 void Scene2Manager::DoorButton() { OpenPanel(up_door, !G().open_cafe); }
 void Scene2Manager::Close_updoor() { ClosePanel(up_door); }
-void Scene2Manager::PondButton() { OpenPanel(up_pond, !Found(14)); }
+void Scene2Manager::PondButton() { OpenPanel(up_pond, !Found(Items::FishCoin)); }
 void Scene2Manager::Close_uppond() { ClosePanel(up_pond); }
 
 std::vector<Lock> Scene2Manager::Locks() const {
@@ -45,13 +46,13 @@ void Scene2Manager::OkButton() {
 }
 
 void Scene2Manager::Onclick_item14() {
-    if (Selected(11) || Selected(12)) {
+    if (Selected(Items::Magnet) || Selected(Items::Twine)) {
         ShowComment(pondcom);
         return;
     }
-    if (!Selected(13)) return;
-    GetItem(14);
-    SpendItem(13);
+    if (!Selected(Items::MagnetOnString)) return;
+    GetItem(Items::FishCoin);
+    SpendItem(Items::MagnetOnString);
     item14.Destroy();
 }
 

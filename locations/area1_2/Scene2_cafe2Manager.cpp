@@ -1,6 +1,7 @@
 #include "locations/area1_2/Scene2_cafe2Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -11,12 +12,12 @@ void Scene2_cafe2Manager::OnStart() {
     closelid.Show();
     openlid.Hide();
     lid_close = true;
-    DestroyIf(item3, Found(3));
+    DestroyIf(item3, Found(Items::SnowflakeKey));
 }
 
 void Scene2_cafe2Manager::MenuButton() { OpenPanel(menu, !G().open_table); }
 void Scene2_cafe2Manager::Close_menu() { ClosePanel(menu); }
-void Scene2_cafe2Manager::TableButton() { OpenPanel(up_table, !Found(3)); }
+void Scene2_cafe2Manager::TableButton() { OpenPanel(up_table, !Found(Items::SnowflakeKey)); }
 void Scene2_cafe2Manager::Close_uptable() { ClosePanelClosingLid(up_table, closelid, openlid, lid_close); }
 
 void Scene2_cafe2Manager::Onclick_closelid() {
@@ -31,7 +32,7 @@ void Scene2_cafe2Manager::Onclick_closelid() {
 void Scene2_cafe2Manager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
 void Scene2_cafe2Manager::Close_upnum() { ClosePanel(up_num); }
 
-void Scene2_cafe2Manager::onLever_inputBtn(int wheel) { StepWheel(G().num_answer, num_text, wheel, Found(1), lockkey); }
+void Scene2_cafe2Manager::onLever_inputBtn(int wheel) { StepWheel(G().num_answer, num_text, wheel, Found(Items::OrderSlip), lockkey); }
 
 void Scene2_cafe2Manager::Onclick_lockkey() { HideWithClick(lockkey); }
 
@@ -48,10 +49,10 @@ void Scene2_cafe2Manager::onLever_enter() {
             openlid.Show();
             lid_close = false;
         },
-        1);
+        Items::OrderSlip);
 }
 
-void Scene2_cafe2Manager::OnGetItem3() { Pickup(3, item3); }
+void Scene2_cafe2Manager::OnGetItem3() { Pickup(Items::SnowflakeKey, item3); }
 
 namespace {
 const bool registered = engine::Script<Scene2_cafe2Manager>("Scene2_cafe2Manager")

@@ -1,6 +1,7 @@
 #include "locations/area1_2/Scene2_cafe3Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -9,19 +10,19 @@ void Scene2_cafe3Manager::OnStart() {
     closedoor.Show();
     opendoor.Hide();
     freezer_close = true;
-    DestroyIf(item4, Found(4));
-    DestroyIf(item11_18, Found(11) && Found(18));
+    DestroyIf(item4, Found(Items::FrozenStrawberries));
+    DestroyIf(item11_18, Found(Items::Magnet) && Found(Items::StarMedal));
 }
 
-void Scene2_cafe3Manager::FreezerButton() { OpenPanel(freezer, !Found(4) || !Found(11) || !Found(18)); }
+void Scene2_cafe3Manager::FreezerButton() { OpenPanel(freezer, !Found(Items::FrozenStrawberries) || !Found(Items::Magnet) || !Found(Items::StarMedal)); }
 void Scene2_cafe3Manager::Close_freezer() { ClosePanelClosingLid(freezer, closedoor, opendoor, freezer_close); }
-void Scene2_cafe3Manager::Onclick_closedoor() { OpenItemGatedLid(3, closedoor, opendoor, &freezer_close); }
+void Scene2_cafe3Manager::Onclick_closedoor() { OpenItemGatedLid(Items::SnowflakeKey, closedoor, opendoor, &freezer_close); }
 void Scene2_cafe3Manager::Onclick_opendoor() { CloseLid(closedoor, opendoor, &freezer_close); }
-void Scene2_cafe3Manager::OnGetItem4() { Pickup(4, item4); }
+void Scene2_cafe3Manager::OnGetItem4() { Pickup(Items::FrozenStrawberries, item4); }
 
 void Scene2_cafe3Manager::OnGetItem11_18() {
-    GetItem(11);
-    GetItem(18);
+    GetItem(Items::Magnet);
+    GetItem(Items::StarMedal);
     item11_18.Destroy();
 }
 

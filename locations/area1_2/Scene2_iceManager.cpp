@@ -1,23 +1,24 @@
 #include "locations/area1_2/Scene2_iceManager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
 void Scene2_iceManager::OnStart() {
-    DestroyIfElseShow(ji, Found(5));
+    DestroyIfElseShow(ji, Found(Items::StrawberryCone));
     ji_com.Hide();
-    RestoreRevealedPickup(5, item5, Used(4));
+    RestoreRevealedPickup(Items::StrawberryCone, item5, Used(Items::FrozenStrawberries));
 }
 
 void Scene2_iceManager::Onclick_ji() {
-    if (Used(4)) return;
-    if (UseSelected(4, [this] { item5.Show(); })) return;
+    if (Used(Items::FrozenStrawberries)) return;
+    if (UseSelected(Items::FrozenStrawberries, [this] { item5.Show(); })) return;
     ShowComment(ji_com);
 }
 
 void Scene2_iceManager::Onclick_jicom() { ji_com.Hide(); }
-void Scene2_iceManager::OnGetItem5() { Pickup(5, item5); }
+void Scene2_iceManager::OnGetItem5() { Pickup(Items::StrawberryCone, item5); }
 
 namespace {
 const bool registered = engine::Script<Scene2_iceManager>("Scene2_iceManager")

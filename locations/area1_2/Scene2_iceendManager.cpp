@@ -2,6 +2,7 @@
 
 #include "hints/AdmobManager.h"
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
 #include "state/Global.h"
@@ -16,7 +17,7 @@ void RemoveBanner() {
 void Scene2_iceendManager::OnStart() {
     up_card.Hide();
     end.Hide();
-    if (Used(22)) {
+    if (Used(Items::GoldenCard)) {
         closedoor.Destroy();
         opendoor.Show();
     } else {
@@ -25,11 +26,11 @@ void Scene2_iceendManager::OnStart() {
     }
 }
 
-void Scene2_iceendManager::Onclick_jii() { OpenPanel(up_card, !Used(22)); }
+void Scene2_iceendManager::Onclick_jii() { OpenPanel(up_card, !Used(Items::GoldenCard)); }
 void Scene2_iceendManager::Close_upcard() { ClosePanel(up_card); }
 
 void Scene2_iceendManager::Useitem22() {
-    UseSelected(22, [this] {
+    UseSelected(Items::GoldenCard, [this] {
         closedoor.Destroy();
         opendoor.Show();
         up_card.Hide();

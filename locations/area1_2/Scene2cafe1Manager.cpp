@@ -1,6 +1,7 @@
 #include "locations/area1_2/Scene2cafe1Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -9,29 +10,29 @@ void Scene2cafe1Manager::OnStart() {
     closelid.Show();
     openlid.Hide();
     // Item 0 used here, not put down in the park, and the medal not yet taken.
-    bool carrotInBowl = !Found(2) && Used(0) && !G().put_item0;
+    bool carrotInBowl = !Found(Items::HeartMedal) && Used(Items::Carrot) && !G().put_item0;
     ShowIf(carrot1, carrotInBowl);
     ShowIf(carrot0, !carrotInBowl);
-    DestroyIf(item1, Found(1));
+    DestroyIf(item1, Found(Items::OrderSlip));
 }
 
-void Scene2cafe1Manager::BoxButton() { OpenPanel(up_box, !Found(1) || !Found(2)); }
+void Scene2cafe1Manager::BoxButton() { OpenPanel(up_box, !Found(Items::OrderSlip) || !Found(Items::HeartMedal)); }
 void Scene2cafe1Manager::Close_upbox() { ClosePanel(up_box); }
 void Scene2cafe1Manager::Onclick_closelid() { OpenLid(closelid, openlid); }
 void Scene2cafe1Manager::Onclick_openlid() { CloseLid(closelid, openlid); }
 
 void Scene2cafe1Manager::UseItem0() {
-    UseSelected(0, [this] {
+    UseSelected(Items::Carrot, [this] {
         carrot0.Hide();
         carrot1.Show();
     });
 }
 
-void Scene2cafe1Manager::OnGetItem1() { Pickup(1, item1); }
+void Scene2cafe1Manager::OnGetItem1() { Pickup(Items::OrderSlip, item1); }
 
 void Scene2cafe1Manager::OnGetItem2() {
-    if (!Found(1)) return;
-    GetItem(2);
+    if (!Found(Items::OrderSlip)) return;
+    GetItem(Items::HeartMedal);
     carrot0.Show();
     carrot1.Hide();
 }

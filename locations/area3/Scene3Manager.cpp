@@ -1,6 +1,7 @@
 #include "locations/area3/Scene3Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -10,18 +11,18 @@ void Scene3Manager::OnStart() {
     for (engine::Obj o : {inputnum, lockkey, beer, lockkey2}) o.Hide();
     DestroyIfElseShow(closegate, G().open_scene3gate);
     ShowIf(opengate, G().open_scene3gate);
-    RestoreRevealedPickup(16, item16, G().open_beer);
-    DestroyIf(item7, Found(7));
+    RestoreRevealedPickup(Items::GingerBeer, item16, G().open_beer);
+    DestroyIf(item7, Found(Items::PostcardRight));
 }
 
 // The fuse in the back room's control box is what powers the stand.
-bool Scene3Manager::Powered() const { return Used(15); }
+bool Scene3Manager::Powered() const { return Used(Items::Fuse); }
 
 void Scene3Manager::InputnumButton() { OpenPanel(inputnum, !G().open_scene3gate); }
 void Scene3Manager::Closeinputnum() { ClosePanel(inputnum); }
-void Scene3Manager::OnGetItem7() { Pickup(7, item7); }
+void Scene3Manager::OnGetItem7() { Pickup(Items::PostcardRight, item7); }
 
-void Scene3Manager::onLever_inputBtn(int wheel) { StepWheel(G().num2_answer, num2_text, wheel, Found(8), lockkey); }
+void Scene3Manager::onLever_inputBtn(int wheel) { StepWheel(G().num2_answer, num2_text, wheel, Found(Items::Postcard), lockkey); }
 void Scene3Manager::Onclick_lockkey() { HideWithClick(lockkey); }
 
 void Scene3Manager::onLever_enter() {
@@ -32,10 +33,10 @@ void Scene3Manager::onLever_enter() {
             opengate.Show();
             inputnum.Hide();
         },
-        8);
+        Items::Postcard);
 }
 
-void Scene3Manager::BeerButton() { OpenPanel(beer, !Found(16)); }
+void Scene3Manager::BeerButton() { OpenPanel(beer, !Found(Items::GingerBeer)); }
 void Scene3Manager::Close_beer() { ClosePanel(beer); }
 
 namespace {
@@ -57,7 +58,7 @@ void Scene3Manager::Push_ha() { PushBeer("ha"); }
 void Scene3Manager::Push_tu() { PushBeer("tu"); }
 void Scene3Manager::Push_shi() { PushBeer("shi"); }
 void Scene3Manager::Onclick_lockkey2() { lockkey2.Hide(); }
-void Scene3Manager::OnGetItem16() { Pickup(16, item16); }
+void Scene3Manager::OnGetItem16() { Pickup(Items::GingerBeer, item16); }
 
 namespace {
 const bool registered = engine::Script<Scene3Manager>("Scene3Manager")

@@ -1,6 +1,7 @@
 #include "locations/area3/Scene3_bar2Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -22,14 +23,14 @@ void Scene3_bar2Manager::OnStart() {
     ShowIf(stairs, G().stairs_ok);
     device.Hide();
     for (engine::Obj o : Syllables()) o.Hide();
-    DestroyIfElseShow(bis, Used(15));
-    ShowIf(buttonoff, Used(15));
+    DestroyIfElseShow(bis, Used(Items::Fuse));
+    ShowIf(buttonoff, Used(Items::Fuse));
     for (engine::Obj o : Lamps()) o.Hide();
-    DestroyIf(item12, Found(12));
-    DestroyIf(item19, Found(19));
+    DestroyIf(item12, Found(Items::Twine));
+    DestroyIf(item19, Found(Items::MoonMedal));
 }
 
-void Scene3_bar2Manager::OnGetItem12() { Pickup(12, item12); }
+void Scene3_bar2Manager::OnGetItem12() { Pickup(Items::Twine, item12); }
 void Scene3_bar2Manager::SofaButton() { OpenPanel(upsofa, !G().stairs_ok); }
 
 void Scene3_bar2Manager::Close_upsofa() {
@@ -67,16 +68,16 @@ void Scene3_bar2Manager::Onclick_lockkey() { lockkey.Hide(); }
 
 void Scene3_bar2Manager::OnGetItem19() {
     if (!G().stairs_ok) return;
-    Pickup(19, item19);
+    Pickup(Items::MoonMedal, item19);
 }
 
 void Scene3_bar2Manager::DeviceButton() { OpenPanel(device); }
 void Scene3_bar2Manager::Close_device() { ClosePanel(device); }
 
 void Scene3_bar2Manager::Cpoff() {
-    if (!Used(15)) {
+    if (!Used(Items::Fuse)) {
         // The empty fuse holder takes the fuse on this first tap.
-        UseSelected(15, [this] {
+        UseSelected(Items::Fuse, [this] {
             bis.Destroy();
             buttonoff.Show();
             for (engine::Obj o : Lamps()) o.Hide();
@@ -90,7 +91,7 @@ void Scene3_bar2Manager::Cpoff() {
 }
 
 void Scene3_bar2Manager::Light(int button) {
-    if (!Used(15)) return;
+    if (!Used(Items::Fuse)) return;
     Click();
     buttonoff.Hide();
     SelectorShow(Lamps(), static_cast<size_t>(button - 1));

@@ -1,6 +1,7 @@
 #include "locations/area3/scene3_bar1Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -22,10 +23,10 @@ int& scene3_bar1Manager::Counter(int group) {
 }
 
 // Either coin works the board; neither leaves the inventory.
-bool scene3_bar1Manager::HoldingCoin() const { return Selected(10) || Selected(14); }
+bool scene3_bar1Manager::HoldingCoin() const { return Selected(Items::CatCoin) || Selected(Items::FishCoin); }
 
 void scene3_bar1Manager::OnStart() {
-    ShowIf(cat, !Found(9));
+    ShowIf(cat, !Found(Items::CatsTray));
     catcom.Hide();
     up_chair.Hide();
     DestroyIfElseShow(board, G().open_barchair);
@@ -35,8 +36,8 @@ void scene3_bar1Manager::OnStart() {
         for (engine::Obj c : Coins(g)) c.Hide();
         Counter(g) = 1;
     }
-    RestoreRevealedPickup(9, item9, G().catcom_ok);
-    DestroyIf(item15, Found(15));
+    RestoreRevealedPickup(Items::CatsTray, item9, G().catcom_ok);
+    DestroyIf(item15, Found(Items::Fuse));
 }
 
 void scene3_bar1Manager::OnFrame() {
@@ -46,7 +47,7 @@ void scene3_bar1Manager::OnFrame() {
 }
 
 void scene3_bar1Manager::Onclick_cat() {
-    if (Found(9)) return;
+    if (Found(Items::CatsTray)) return;
     ShowComment(catcom);
     G().catcom_ok = true;
     G().OnSave();
@@ -54,8 +55,8 @@ void scene3_bar1Manager::Onclick_cat() {
 }
 
 void scene3_bar1Manager::Onclick_catcom() { catcom.Hide(); }
-void scene3_bar1Manager::OnGetItem9() { Pickup(9, item9); }
-void scene3_bar1Manager::ChairButton() { OpenPanel(up_chair, !G().stairs_ok || !Found(15)); }
+void scene3_bar1Manager::OnGetItem9() { Pickup(Items::CatsTray, item9); }
+void scene3_bar1Manager::ChairButton() { OpenPanel(up_chair, !G().stairs_ok || !Found(Items::Fuse)); }
 void scene3_bar1Manager::Close_upchair() { ClosePanel(up_chair); }
 
 void scene3_bar1Manager::Step(int group) {
@@ -95,7 +96,7 @@ void scene3_bar1Manager::OkButton() {
     });
 }
 
-void scene3_bar1Manager::OnGetItem15() { Pickup(15, item15); }
+void scene3_bar1Manager::OnGetItem15() { Pickup(Items::Fuse, item15); }
 
 namespace {
 using M = scene3_bar1Manager;

@@ -1,15 +1,13 @@
 #include "locations/area4/Scene4Manager.h"
 
-#include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
 namespace {
-// The three coins of the toll; the bridge's state is nothing but their statuses.
-constexpr int kCoins[3] = {10, 14, 17};
-
+// The bridge's state is nothing but the statuses of the toll's coins.
 bool TollPaid() {
-    for (int n : kCoins)
+    for (int n : Items::TollCoins)
         if (Global::instance->status[n] != "used") return false;
     return true;
 }
@@ -26,18 +24,18 @@ void Scene4Manager::Close_uptoll() { ClosePanel(up_toll); }
 
 void Scene4Manager::UseItem() {
     // Coins are taken only once all three are at hand, whatever is selected.
-    for (int n : kCoins)
+    for (int n : Items::TollCoins)
         if (!Found(n)) {
             ShowComment(toll_com);
             return;
         }
     int paid = -1;
-    for (int n : kCoins)
+    for (int n : Items::TollCoins)
         if (Selected(n)) paid = n;
     if (paid < 0) return;
     Click();
     bool last = true;
-    for (int n : kCoins)
+    for (int n : Items::TollCoins)
         if (n != paid && !Used(n)) last = false;
     if (last) {
         Success();

@@ -1,6 +1,7 @@
 #include "locations/area4/Scene4_room1Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -33,7 +34,7 @@ void Scene4_room1Manager::OnStart() {
     Global& g = G();
     for (engine::Obj o : {pc, up_lever, open_file}) o.Hide();
     ShowIf(open_pc, g.pcnum_ok);
-    bool placed = Used(21);
+    bool placed = Used(Items::LeverHandle);
     bool pulled = placed && g.lever_ok;
     for (engine::Obj o : {lever1, lever1_s}) {
         if (pulled) o.Destroy();
@@ -107,7 +108,7 @@ void Scene4_room1Manager::LeverButton() { OpenPanel(up_lever, !G().lever_ok); }
 void Scene4_room1Manager::Close_uplever() { ClosePanel(up_lever); }
 
 void Scene4_room1Manager::UseItem21() {
-    UseSelected(21, [this] {
+    UseSelected(Items::LeverHandle, [this] {
         lever1.Show();
         lever1_s.Show();
     });

@@ -1,6 +1,7 @@
 #include "locations/area4/Scene4_room2Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -28,11 +29,11 @@ void Scene4_room2Manager::OnStart() {
     RowRestore(Row(), kStates, compass_solution, g.open_s4floor);
     DestroyIfElseShow(close_glid, g.open_greenbox);
     ShowIf(open_glid, g.open_greenbox);
-    DestroyIf(item20, Found(20));
-    DestroyIf(item21, Found(21));
+    DestroyIf(item20, Found(Items::SunMedal));
+    DestroyIf(item21, Found(Items::LeverHandle));
 }
 
-void Scene4_room2Manager::FloorButton() { OpenPanel(up_floor, !Found(20)); }
+void Scene4_room2Manager::FloorButton() { OpenPanel(up_floor, !Found(Items::SunMedal)); }
 void Scene4_room2Manager::Close_upfloor() { ClosePanelClosingLid(up_floor, closelid, openlid, lid_close); }
 
 void Scene4_room2Manager::Step(int socket, size_t clicked) {
@@ -68,8 +69,8 @@ void Scene4_room2Manager::Onclick_closelid() {
 void Scene4_room2Manager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
 void Scene4_room2Manager::Onclick_wine1() { OpenLid(wine1, wine2); }
 void Scene4_room2Manager::Onclick_wine2() { CloseLid(wine1, wine2); }
-void Scene4_room2Manager::OnGetItem20() { Pickup(20, item20); }
-void Scene4_room2Manager::TableButton() { OpenPanel(up_table, !Found(21)); }
+void Scene4_room2Manager::OnGetItem20() { Pickup(Items::SunMedal, item20); }
+void Scene4_room2Manager::TableButton() { OpenPanel(up_table, !Found(Items::LeverHandle)); }
 void Scene4_room2Manager::Close_uptable() { ClosePanel(up_table); }
 
 void Scene4_room2Manager::TaButton() { PushGreenBox("ta"); }
@@ -84,7 +85,7 @@ void Scene4_room2Manager::PushGreenBox(const char* syllable) {
 }
 
 void Scene4_room2Manager::Onclick_lockkey() { lockkey.Hide(); }
-void Scene4_room2Manager::OnGetItem21() { Pickup(21, item21); }
+void Scene4_room2Manager::OnGetItem21() { Pickup(Items::LeverHandle, item21); }
 
 void Scene4_room2Manager::Onclick_n_dummy() { Step(0, 0); }
 void Scene4_room2Manager::Onclick_n_r() { Step(0, 1); }

@@ -1,5 +1,6 @@
 #include "locations/area5/Scene5_EVupManager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "shell/AudioManager.h"
 
@@ -12,7 +13,7 @@ void Scene5_EVupManager::UpEVButton() { OpenPanel(up_EV); }
 void Scene5_EVupManager::Close_upEV() { ClosePanel(up_EV); }
 
 void Scene5_EVupManager::UseItem22() {
-    if (!Selected(22)) return;
+    if (!Selected(Items::GoldenCard)) return;
     // The card is only shown to the reader: kept, and still selected.
     AudioManager::instance->PlaySE(Sfx::Elevator);
     closedoor.Hide();

@@ -1,5 +1,6 @@
 #include "locations/area5/Scene5_doorManager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -12,13 +13,13 @@ void Scene5_doorManager::OnStart() {
     closelid.Show();
     openlid.Hide();
     lid_close = true;
-    DestroyIf(item23, Found(23));
+    DestroyIf(item23, Found(Items::BlackBox));
 }
 
 void Scene5_doorManager::BoxButton() { OpenPanel(up_box, !G().open_scene5door); }
 void Scene5_doorManager::Close_upbox() { ClosePanelClosingLid(up_box, closelid, openlid, lid_close); }
-void Scene5_doorManager::OnGetItem23() { Pickup(23, item23); }
-void Scene5_doorManager::Onclick_closelid() { OpenItemGatedLid(26, closelid, openlid, &lid_close); }
+void Scene5_doorManager::OnGetItem23() { Pickup(Items::BlackBox, item23); }
+void Scene5_doorManager::Onclick_closelid() { OpenItemGatedLid(Items::SilverKey, closelid, openlid, &lid_close); }
 void Scene5_doorManager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
 
 void Scene5_doorManager::onLever_inputBtn(int wheel) { StepWheel(G().num3_answer, num3_text, wheel, true, {}); }
@@ -35,7 +36,7 @@ void Scene5_doorManager::onLever_enter() {
             opendoor.Show();
             up_box.Hide();
         },
-        34);
+        Items::PlanCard);
 }
 
 namespace {

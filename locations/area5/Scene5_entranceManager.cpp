@@ -1,5 +1,6 @@
 #include "locations/area5/Scene5_entranceManager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "state/Global.h"
@@ -13,8 +14,8 @@ void Scene5_entranceManager::OnStart() {
     ShowIf(opendoor, G().open_scene5door);
     ShowIf(openbox, G().open_s5shelfbox);
     ShowIf(openbox_s, G().open_s5shelfbox);
-    DestroyIf(item25, Found(25));
-    DestroyIf(item31, Found(31));
+    DestroyIf(item25, Found(Items::WoodenDoll));
+    DestroyIf(item31, Found(Items::BrassKey));
 }
 
 std::string Scene5_entranceManager::StepLetter(const std::string& alphabet, const std::string& current, int delta) {
@@ -41,15 +42,15 @@ void Scene5_entranceManager::Step(int wheel, int delta) {
     label->SetText(StepLetter(alphabets, label->Shown(), delta));
 }
 
-void Scene5_entranceManager::Shelf1Button() { OpenPanel(shelf1, !Found(25)); }
+void Scene5_entranceManager::Shelf1Button() { OpenPanel(shelf1, !Found(Items::WoodenDoll)); }
 void Scene5_entranceManager::Close_shelf1() { ClosePanel(shelf1); }
 void Scene5_entranceManager::Shelf2Button() { OpenPanel(shelf2, !G().open_blackbox); }
 void Scene5_entranceManager::Close_shelf2() { ClosePanel(shelf2); }
-void Scene5_entranceManager::Shelf3Button() { OpenPanel(shelf3, !Found(31)); }
+void Scene5_entranceManager::Shelf3Button() { OpenPanel(shelf3, !Found(Items::BrassKey)); }
 void Scene5_entranceManager::Close_shelf3() { ClosePanel(shelf3); }
 
 void Scene5_entranceManager::UseItem24() {
-    if (!Selected(24)) return;
+    if (!Selected(Items::WireCutters)) return;
     // The cutters stay in the bar: they are needed again in room 3.
     Solve(&Global::cut_weight, [this] {
         weight1.Destroy();
@@ -59,7 +60,7 @@ void Scene5_entranceManager::UseItem24() {
     });
 }
 
-void Scene5_entranceManager::OnGetItem25() { Pickup(25, item25); }
+void Scene5_entranceManager::OnGetItem25() { Pickup(Items::WoodenDoll, item25); }
 void Scene5_entranceManager::BoxButton() { OpenPanel(up_box); }
 void Scene5_entranceManager::Close_upbox() { ClosePanel(up_box); }
 void Scene5_entranceManager::AlphabetBtnClick(int wheel) { Step(wheel, +1); }
@@ -81,11 +82,11 @@ void Scene5_entranceManager::AlphabetEnter() {
             openbox.Show();
             openbox_s.Show();
         },
-        27);
+        Items::Remote);
 }
 
 void Scene5_entranceManager::Onclick_lockkey() { lockkey.Hide(); }
-void Scene5_entranceManager::OnGetItem31() { Pickup(31, item31); }
+void Scene5_entranceManager::OnGetItem31() { Pickup(Items::BrassKey, item31); }
 
 namespace {
 const bool registered = engine::Script<Scene5_entranceManager>("Scene5_entranceManager")

@@ -1,6 +1,7 @@
 #include "locations/area5/Scene5_room1Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "shell/AudioManager.h"
 #include "state/Global.h"
@@ -15,11 +16,11 @@ void Scene5_room1Manager::OnStart() {
     ShowIf(wall2, G().open_s5shelf);
     ShowIf(quova, G().bell_ok);
     quova_com.Hide();
-    ShowIf(red, Used(28));
-    ShowIf(blue, Used(32));
-    RestoreRevealedPickup(33, item33, AllUsed({28, 32}));
-    DestroyIf(item28, Found(28));
-    DestroyIf(item29, Found(29));
+    ShowIf(red, Used(Items::RedGem));
+    ShowIf(blue, Used(Items::BlueGem));
+    RestoreRevealedPickup(Items::PurpleGem, item33, AllUsed({Items::RedGem, Items::BlueGem}));
+    DestroyIf(item28, Found(Items::RedGem));
+    DestroyIf(item29, Found(Items::Hammer));
 }
 
 void Scene5_room1Manager::TableButton() { OpenPanel(up_table, !G().bell_ok); }
@@ -37,7 +38,7 @@ std::vector<Lock> Scene5_room1Manager::Locks() const {
 
 // --- the wall
 void Scene5_room1Manager::PressWall(const char* letter) {
-    PressButton({wall_answer, wall_solution, &Global::open_s5shelf, Found(27), lockkey}, letter, [this] {
+    PressButton({wall_answer, wall_solution, &Global::open_s5shelf, Found(Items::Remote), lockkey}, letter, [this] {
         wall1.Destroy();
         wall2.Show();
     });
@@ -49,8 +50,8 @@ void Scene5_room1Manager::Onclick_c() { PressWall("c"); }
 void Scene5_room1Manager::Onclick_d() { PressWall("d"); }
 
 void Scene5_room1Manager::Onclick_Lockkey() { lockkey.Hide(); }
-void Scene5_room1Manager::OnGetItem28() { Pickup(28, item28); }
-void Scene5_room1Manager::OnGetItem29() { Pickup(29, item29); }
+void Scene5_room1Manager::OnGetItem28() { Pickup(Items::RedGem, item28); }
+void Scene5_room1Manager::OnGetItem29() { Pickup(Items::Hammer, item29); }
 
 // --- the gem box
 void Scene5_room1Manager::Onclick_closelid() {
@@ -72,10 +73,10 @@ bool Scene5_room1Manager::PlaceGem(int gem, engine::Obj shown, int otherGem) {
 
 void Scene5_room1Manager::UseItem() {
     if (!lid_open) return;
-    if (!PlaceGem(32, blue, 28)) PlaceGem(28, red, 32);
+    if (!PlaceGem(Items::BlueGem, blue, Items::RedGem)) PlaceGem(Items::RedGem, red, Items::BlueGem);
 }
 
-void Scene5_room1Manager::OnGetItem33() { Pickup(33, item33); }
+void Scene5_room1Manager::OnGetItem33() { Pickup(Items::PurpleGem, item33); }
 
 // --- the bells
 void Scene5_room1Manager::Ring(const char* bell) {

@@ -1,5 +1,6 @@
 #include "locations/area5/Scene5_room2Manager.h"
 
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 
 void Scene5_room2Manager::OnStart() {
@@ -10,22 +11,22 @@ void Scene5_room2Manager::OnStart() {
     up_table.Hide();
     open_box.Hide();
     box_close = true;
-    DestroyIf(item27, Found(27));
-    DestroyIf(item32, Found(32));
+    DestroyIf(item27, Found(Items::Remote));
+    DestroyIf(item32, Found(Items::BlueGem));
 }
 
-void Scene5_room2Manager::SofaButton() { OpenPanel(up_sofa, !Found(27)); }
+void Scene5_room2Manager::SofaButton() { OpenPanel(up_sofa, !Found(Items::Remote)); }
 void Scene5_room2Manager::Close_upsofa() { ClosePanelClosingLid(up_sofa, cushion1, cushion2, cushion_down); }
 void Scene5_room2Manager::Onclick_cushion1() { OpenLid(cushion1, cushion2, &cushion_down); }
 void Scene5_room2Manager::Onclick_cushion2() { CloseLid(cushion1, cushion2, &cushion_down); }
-void Scene5_room2Manager::OnGetItem27() { Pickup(27, item27); }
+void Scene5_room2Manager::OnGetItem27() { Pickup(Items::Remote, item27); }
 
-void Scene5_room2Manager::TableButton() { OpenPanel(up_table, !Found(32)); }
+void Scene5_room2Manager::TableButton() { OpenPanel(up_table, !Found(Items::BlueGem)); }
 // The closed box is drawn in the panel itself: only the open box is an object.
 void Scene5_room2Manager::Close_uptable() { ClosePanelClosingLid(up_table, {}, open_box, box_close); }
-void Scene5_room2Manager::Onclick_closebox() { OpenItemGatedLid(31, {}, open_box, &box_close); }
+void Scene5_room2Manager::Onclick_closebox() { OpenItemGatedLid(Items::BrassKey, {}, open_box, &box_close); }
 void Scene5_room2Manager::Onclick_openbox() { CloseLid({}, open_box, &box_close); }
-void Scene5_room2Manager::OnGetItem32() { Pickup(32, item32); }
+void Scene5_room2Manager::OnGetItem32() { Pickup(Items::BlueGem, item32); }
 
 namespace {
 const bool registered = engine::Script<Scene5_room2Manager>("Scene5_room2Manager")

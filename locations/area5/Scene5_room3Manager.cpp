@@ -1,34 +1,35 @@
 #include "locations/area5/Scene5_room3Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 
 void Scene5_room3Manager::OnStart() {
     up_wall.Hide();
     // The cutters are used up only by taking the screwdriver, so their status tells it.
-    bool broken = Used(29), taken = broken && Used(24);
+    bool broken = Used(Items::Hammer), taken = broken && Used(Items::WireCutters);
     DestroyIfElseShow(item30_1, broken);
     if (!broken) item30_2.Hide();
     else DestroyIfElseShow(item30_2, taken);
     ShowIf(item30_3, taken);
 }
 
-void Scene5_room3Manager::WallButton() { OpenPanel(up_wall, !Found(30)); }
+void Scene5_room3Manager::WallButton() { OpenPanel(up_wall, !Found(Items::Screwdriver)); }
 void Scene5_room3Manager::Close_upwall() { ClosePanel(up_wall); }
 
 void Scene5_room3Manager::UseItem29() {
-    UseSelected(29, [this] {
+    UseSelected(Items::Hammer, [this] {
         item30_1.Destroy();
         item30_2.Show();
     });
 }
 
 void Scene5_room3Manager::OnGetItem30() {
-    if (!Used(29) || !Selected(24)) return;
-    GetItem(30);
+    if (!Used(Items::Hammer) || !Selected(Items::WireCutters)) return;
+    GetItem(Items::Screwdriver);
     item30_2.Destroy();
     item30_3.Show();
-    SpendItem(24);
+    SpendItem(Items::WireCutters);
 }
 
 namespace {

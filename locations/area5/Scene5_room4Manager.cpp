@@ -1,6 +1,7 @@
 #include "locations/area5/Scene5_room4Manager.h"
 
 #include "inventory/Item.h"
+#include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 
@@ -10,8 +11,8 @@ void Scene5_room4Manager::OnStart() {
     art2.Hide();
     art_close = true;
     up_door.Hide();
-    ShowIf(useitem33, Used(33));
-    ShowIf(plate, Used(33));
+    ShowIf(useitem33, Used(Items::PurpleGem));
+    ShowIf(plate, Used(Items::PurpleGem));
     DestroyIfElseShow(closedoor, G().quovacom_ok);
     ShowIf(opendoor, G().quovacom_ok);
 }
@@ -21,7 +22,7 @@ void Scene5_room4Manager::Close_upart() { ClosePanelClosingLid(up_art, art1, art
 
 void Scene5_room4Manager::Onclick_art1() {
     // The gem goes into the socket; the picture itself stays shut.
-    bool placed = UseSelected(33, [this] {
+    bool placed = UseSelected(Items::PurpleGem, [this] {
         useitem33.Show();
         plate.Show();
     });

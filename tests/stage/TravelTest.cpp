@@ -5,10 +5,12 @@
 #include "inventory/Item.h"
 #include "platform/Animation.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/World.h"
 #include "shell/AudioManager.h"
 #include "stage/Move.h"
 #include "stage/MoveMethod.h"
+#include "stage/TravelMap.h"
 #include "stage/Up_animationControl.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
@@ -141,6 +143,40 @@ TEST_F(TravelTest, ConditionalTravelHandlers) {
             EXPECT_EQ(Now(), before);
             EXPECT_EQ(game.Reread()->GetInt("cut_weight", -1), 0);
         }
+    }
+}
+
+// The travel map and the travel handlers are written apart: every handler is on the map,
+// every travel of the map is a handler, and each handler, its condition met, lands on a
+// location of the map.
+TEST_F(TravelTest, TheTravelMapAndTheTravelHandlersAgreeBothWays) {
+    const engine::ClassInfo* cls = engine::Registry::Get().Find("MoveMethod");
+    ASSERT_NE(cls, nullptr);
+    std::map<std::string, std::string> fromOf;  // handler -> a location whose template binds it
+    for (const auto& loc : TravelMap())
+        for (const char* travel : loc.travel) {
+            EXPECT_NE(cls->FindHandler(travel), nullptr) << loc.name << " travels by " << travel << ", not a handler";
+            fromOf.emplace(travel, loc.name);
+        }
+    auto onMap = [](const std::string& name) {
+        for (const auto& loc : TravelMap())
+            if (name == loc.name) return true;
+        return false;
+    };
+    for (const auto& handler : cls->handlers) {
+        SCOPED_TRACE(handler.name);
+        auto from = fromOf.find(handler.name);
+        ASSERT_NE(from, fromOf.end()) << "no location of the map travels by it";
+        // Every gate open; the bookshelf's and the lift's exclude each other.
+        std::map<std::string, int> flags = {{"open_cafe", 1}, {"lever_ok", 1}};
+        if (handler.name == "Gotoscene5_EVup") flags["push_bookbutton"] = 1;
+        StartAt(from->second, flags, {{10, "used"}, {14, "used"}, {17, "used"}});
+        MoveMethod* travel = Now().GetComponent<MoveMethod>();
+        ASSERT_NE(travel, nullptr);
+        handler.call(*travel, engine::HandlerArg{});
+        game.Frames(1);
+        EXPECT_NE(Location(), from->second) << "did not move";
+        EXPECT_TRUE(onMap(Location())) << "moved to " << Location() << ", not on the map";
     }
 }
 
