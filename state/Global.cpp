@@ -14,38 +14,9 @@ using engine::PreferenceStore;
 Global* Global::instance = nullptr;
 
 const std::vector<Global::FlagInfo>& Global::Flags() {
-    static const std::vector<FlagInfo> flags = {
-        {"bgm_kumori", "bgm_kumori", &Global::bgm_kumori},
-        {"put_item0", "put_item0", &Global::put_item0},
-        {"open_cafe", "open_cafe", &Global::open_cafe},
-        {"open_table", "open_table", &Global::open_table},
-        {"eat_ice", "eat_ice", &Global::eat_ice},
-        {"open_scene3gate", "open_scene3gate", &Global::open_scene3gate},
-        {"open_bardoor", "open_bardoor", &Global::open_bardoor},
-        {"catcom_ok", "catcom_ok", &Global::catcom_ok},
-        {"beer_ok", "beer_ok", &Global::beer_ok},
-        {"open_barchair", "open_barchair", &Global::open_barchair},
-        {"stairs_ok", "stairs_ok", &Global::stairs_ok},
-        {"open_beer", "open_beer", &Global::open_beer},
-        {"open_s4floor", "open_s4floor", &Global::open_s4floor},
-        {"pcnum_ok", "pcnum_ok", &Global::pcnum_ok},
-        {"hanamaru", "hanamaru", &Global::hanamaru},
-        {"open_greenbox", "open_greenbox", &Global::open_greenbox},
-        {"lever_ok", "lever_ok", &Global::lever_ok},
-        {"push_bookbutton", "push_bookbutton", &Global::push_bookbutton},
-        {"open_blackbox", "open_blackbox", &Global::open_blackbox},
-        {"cut_weight", "cut_weight", &Global::cut_weight},
-        {"open_scene5door", "open_scene5door", &Global::open_scene5door},
-        {"open_s5shelf", "open_s5shelf", &Global::open_s5shelf},
-        // The one flag whose key differs from its name; saved games depend on it.
-        {"switch_on", "switchi_on", &Global::switch_on},
-        {"open_s5shelfbox", "open_s5shelfbox", &Global::open_s5shelfbox},
-        {"bell_ok", "bell_ok", &Global::bell_ok},
-        {"quovacom_ok", "quovacom_ok", &Global::quovacom_ok},
-        {"quovacom_go", "quovacom_go", &Global::quovacom_go},
-        {"from_end1", "from_end1", &Global::from_end1},
-        {"from_end2", "from_end2", &Global::from_end2},
-    };
+#define GAME_FLAG_ROW(field, key) {#field, key, &Global::field},
+    static const std::vector<FlagInfo> flags = {GAME_FLAGS(GAME_FLAG_ROW)};
+#undef GAME_FLAG_ROW
     return flags;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "state/Flags.h"
 
 // The single store of game progress: item statuses, inventory slots, the current location,
 // the progress flags and the dial wheels. Kept across screens; reached through `instance`.
@@ -20,42 +21,16 @@ public:
     std::vector<int> positions;
     int totalItems = 36;
 
-    bool bgm_kumori = false;
-    bool put_item0 = false;
-    bool open_cafe = false;
-    bool open_table = false;
-    bool eat_ice = false;
-    bool open_scene3gate = false;
-    bool open_bardoor = false;
-    bool catcom_ok = false;
-    bool beer_ok = false;
-    bool open_barchair = false;
-    bool stairs_ok = false;
-    bool open_beer = false;
-    bool open_s4floor = false;
-    bool pcnum_ok = false;
-    bool hanamaru = false;
-    bool open_greenbox = false;
-    bool lever_ok = false;
-    bool push_bookbutton = false;
-    bool open_blackbox = false;
-    bool cut_weight = false;
-    bool open_scene5door = false;
-    bool open_s5shelf = false;
-    bool switch_on = false;
-    bool open_s5shelfbox = false;
-    bool bell_ok = false;
-    bool quovacom_ok = false;
-    bool quovacom_go = false;
-    bool from_end1 = false;
-    bool from_end2 = false;
+#define GAME_FLAG_FIELD(field, key) bool field = false;
+    GAME_FLAGS(GAME_FLAG_FIELD)
+#undef GAME_FLAG_FIELD
 
     struct FlagInfo {
         const char* name;  // field name
         const char* key;   // store key
         bool Global::*field;
     };
-    // The 29 flags in declaration order, with their store keys.
+    // The flags of GAME_FLAGS, in its order.
     static const std::vector<FlagInfo>& Flags();
     bool* FlagByName(const std::string& name);
 
