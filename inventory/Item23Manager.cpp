@@ -1,6 +1,5 @@
 #include "inventory/Item23Manager.h"
 
-#include "inventory/Item.h"
 #include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"

@@ -1,6 +1,5 @@
 #include "locations/area1_2/ParkManager.h"
 
-#include "inventory/Item.h"
 #include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "shell/AudioManager.h"

@@ -1,7 +1,6 @@
 #include "locations/area1_2/Scene2_iceendManager.h"
 
 #include "hints/AdmobManager.h"
-#include "inventory/Item.h"
 #include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "platform/World.h"

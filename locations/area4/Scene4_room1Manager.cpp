@@ -1,6 +1,5 @@
 #include "locations/area4/Scene4_room1Manager.h"
 
-#include "inventory/Item.h"
 #include "inventory/Items.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"

@@ -1,6 +1,5 @@
 #include "locations/area4/Scene4_room2Manager.h"
 
-#include "inventory/Item.h"
 #include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"

@@ -1,6 +1,5 @@
 #include "locations/area5/Scene5_room4Manager.h"
 
-#include "inventory/Item.h"
 #include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
