@@ -5,8 +5,11 @@
 //   IdleCpuBench [--game BINARY] [--seconds N] [--use-display] [--renderer NAME]
 //
 // Each case starts the game on a fresh data directory, lets it settle, then reads the
-// process's user and system time from /proc over the window measured.
+// process's user and system time from /proc over the window measured. Then, in this
+// process, the title's frame rate and CPU with vsync requested and not: the loop keeps its
+// pace whether or not the display's vsync blocks (under Xvfb it never does).
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,6 +25,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "app/Services.h"
+#include "platform/Engine.h"
 
 extern char** environ;
 
@@ -62,6 +68,64 @@ double CpuSeconds(pid_t pid) {
     unsigned long long utime = 0, stime = 0;
     rest >> utime >> stime;
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double OwnCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The real title in a window in this process, under each pacing the game may ask for.
+void MeasurePacing(const std::string& display, const std::string& renderer, const fs::path& dataDir) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_RENDER_DRIVER", renderer.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::EngineOptions options;
+    options.dataDir = dataDir.string();
+    options.firstScreen = "TitleScene";
+    std::string error;
+    app::Services::Configure("en");
+    engine::Engine& engine = engine::Engine::Get();
+    if (!engine.Boot(options, error)) {
+        std::printf("pacing: cannot boot: %s\n", error.c_str());
+        return;
+    }
+    app::Services::Install();
+    if (!engine.Launch(error)) {
+        std::printf("pacing: cannot launch: %s\n", error.c_str());
+        engine.Shutdown();
+        return;
+    }
+    auto run = [&](double seconds) {
+        auto t0 = std::chrono::steady_clock::now();
+        int frames = 0;
+        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < seconds) {
+            engine.Frame();
+            ++frames;
+        }
+        return frames;
+    };
+    run(2);  // settle: the title's first frames rasterise its sprites
+    struct Pacing {
+        int fps;
+        bool vsync;
+    };
+    for (const Pacing& p : {Pacing{60, true}, Pacing{30, true}, Pacing{30, false}, Pacing{60, false}}) {
+        engine.SetFramePacing(p.fps, p.vsync);
+        run(0.5);
+        double cpu0 = OwnCpuSeconds();
+        long drawn0 = engine.FramesDrawn();
+        auto t0 = std::chrono::steady_clock::now();
+        int frames = run(4);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("title in this process, %d fps, vsync %-3s  %6.1f frames/s (%ld drawn), %5.1f %% of a core\n", p.fps,
+                    p.vsync ? "on" : "off", frames / wall, engine.FramesDrawn() - drawn0,
+                    100.0 * (OwnCpuSeconds() - cpu0) / wall);
+    }
+    engine.Quit();
+    engine.Shutdown();
 }
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -137,6 +201,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%-32s %6.1f %% of a core over %.1f s\n", c.label, 100.0 * (after - before) / wall, wall);
     }
+    MeasurePacing(display, renderer, root / "pacing");
     if (xvfb > 0) {
         kill(xvfb, SIGTERM);
         waitpid(xvfb, nullptr, 0);
