@@ -33,7 +33,8 @@ void ParkManager::UseItem() {
     if (placedCarrot) return;
     for (auto [n, placed] : {std::pair{Items::HeartMedal, useitem2}, {Items::StarMedal, useitem18},
                                    {Items::MoonMedal, useitem19}, {Items::SunMedal, useitem20}}) {
-        if (!UseSelected(n, [placed] { placed.Show(); })) continue;
+        // A structured binding cannot be captured by name in the web toolchain's compiler.
+        if (!UseSelected(n, [shown = placed] { shown.Show(); })) continue;
         if (AllUsed({Items::HeartMedal, Items::StarMedal, Items::MoonMedal, Items::SunMedal})) {
             Success();
             item22.Show();
