@@ -1,5 +1,7 @@
 #include "platform/DrawList.h"
 
+#include "platform/TextLayout.h"
+
 namespace engine {
 
 namespace {
@@ -14,7 +16,7 @@ bool DrawList::Call::operator==(const Call& o) const {
     switch (kind) {
         case Kind::Fill: return true;
         case Kind::Sprite: return text == o.text;
-        case Kind::Text: return text == o.text && SameStyle(style, o.style);
+        case Kind::Text: return text == o.text && SameStyle(style, o.style) && version == o.version;
         case Kind::Picture: return picture == o.picture && version == o.version;
     }
     return false;
@@ -40,6 +42,8 @@ void DrawList::DrawText(const std::string& text, const TextStyle& style, const R
     Call& c = Next(Kind::Text, rect, style.color);
     c.text = text;
     c.style = style;
+    // The player's text size scales every text as it is drawn: a new scale is a new picture.
+    c.version = static_cast<uint64_t>(TextLayout::Scale());
 }
 
 void DrawList::DrawPicture(const std::shared_ptr<const Picture>& picture, uint64_t version, const Rect& rect,

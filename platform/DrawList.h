@@ -33,7 +33,7 @@ private:
         std::string text;  // the sprite's path or the text
         TextStyle style;
         std::shared_ptr<const Picture> picture;
-        uint64_t version = 0;
+        uint64_t version = 0;  // the picture's, or the text scale drawn at
         bool operator==(const Call& other) const;
     };
     // Calls are reused from frame to frame, so an unchanged frame allocates nothing.

@@ -14,6 +14,7 @@
 #include "platform/RawImage.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "platform/TextLayout.h"
 #include "platform/World.h"
 #include "tests/support/TestWorld.h"
 
@@ -64,6 +65,7 @@ public:
         TestWorld::Frames(2);
     }
     void TearDown() override {
+        TextLayout::SetScale(100);
         Engine::Service none;
         none.name = "test overlay";
         Engine::Get().AddService(std::move(none));
@@ -101,6 +103,7 @@ TEST_F(DrawStepTest, EachKindOfChangeDrawsOneFrameAndStillnessDrawsNone) {
         {"colour", [](DrawStepTest& t) { t.panel.GetComponent<Image>()->color.a = 128; }},
         {"text", [](DrawStepTest& t) { t.label.GetComponent<Text>()->SetText("Bye"); }},
         {"text size", [](DrawStepTest& t) { t.label.GetComponent<Text>()->size = 60; }},
+        {"player's text scale", [](DrawStepTest&) { TextLayout::SetScale(TextLayout::Scale() + 25); }},
         {"button pressed", [](DrawStepTest& t) { t.button.GetComponent<Button>()->SetPressed(true); }},
         {"photograph", [shared](DrawStepTest& t) { t.photo.GetComponent<RawImage>()->SetPicture(shared); }},
         {"draw hook draws", [](DrawStepTest& t) { t.veil->alpha = 200; }},
