@@ -10,20 +10,6 @@
 #include "platform/Browser.h"
 #include "platform/Engine.h"
 
-#ifdef __EMSCRIPTEN__
-// The page's test hook: runs one play-script line against the running game and returns ""
-// when it passes, else the reason. Lines that wait run frames at once, so a page waits in
-// real time by polling an expectation instead.
-extern "C" const char* game_run_line(const char* line) {
-    static app::Runner runner("", "");
-    static std::string reason;
-    reason.clear();
-    if (runner.Execute(line ? line : "", reason)) return "";
-    if (reason.empty()) reason = "failed";
-    return reason.c_str();
-}
-#endif
-
 namespace {
 void Usage() {
     std::fprintf(stderr,

@@ -11,6 +11,14 @@
 //                               page's letterbox; the first touch must start the audio
 //   reload                      waits until the save has reached the browser's storage,
 //                               then reloads the page and waits for its title screen
+//   installable                 Chromium's installability check reports no error
+//   offline-ready               waits until the service worker controls the page with
+//                               every file kept
+//   offline                     the network goes: the page's server is stopped
+//                               (WEB_SERVER_PID) and the page is emulated offline
+//   shipped URL                 the page players get at URL (relative to the test page)
+//                               starts, and no page script can reach the game: no global
+//                               but the page's own, no play-script hook in its program
 //   screenshot                  writes SCREENSHOT.png
 'use strict';
 const { spawn } = require('child_process');
@@ -145,6 +153,27 @@ async function touch(x, y) {
 }
 const audioState = () => evaluate(`(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'`);
 
+// The page players get: it runs (its first frame replaces the loading screen), and it leaves
+// nothing behind for page scripts but what a blank page has.
+async function checkShipped(shippedUrl) {
+  await page('Page.navigate', { url: shippedUrl });
+  await waitFor(`document.getElementById('loading') && document.getElementById('loading').classList.contains('gone')`, 60,
+    'the shipped page\'s first frame');
+  // What the page adds to a window of its own origin (an empty frame has the same APIs).
+  const extra = await evaluate(`(() => {
+    const f = document.createElement('iframe');
+    document.body.appendChild(f);
+    const blank = new Set(Object.getOwnPropertyNames(f.contentWindow));
+    f.remove();
+    return Object.getOwnPropertyNames(window).filter((k) => !blank.has(k));
+  })()`);
+  if (extra.length) throw new Error('the shipped page has globals: ' + extra.join(', '));
+  const glue = await evaluate(`fetch('game.js').then((r) => r.text())`);
+  if (glue.includes('game_run_line')) throw new Error('the shipped program has the play-script hook');
+  console.log('web: the shipped page runs with no globals of its own and no play-script hook');
+  await load('navigate');
+}
+
 async function main() {
   const { targetInfos } = await send('Target.getTargets');
   const target = targetInfos.find((t) => t.type === 'page');
@@ -168,6 +197,7 @@ async function main() {
 
   const lines = fs.readFileSync(scriptPath, 'utf8').split('\n');
   let touched = false;
+  let reloaded = false;
   for (let n = 0; n < lines.length; n++) {
     const line = lines[n].replace(/#.*/, '').trim();
     if (!line) continue;
@@ -190,11 +220,39 @@ async function main() {
           console.log(`web: audio ${before} before the first touch, ${after} after it`);
         }
       } else if (cmd === 'reload') {
-        await waitFor(`Module.persistState.done > 0 && !Module.persistState.running && !Module.persistState.again`, 10,
+        // The first reload needs a save to have reached the storage; later ones only that
+        // none is on its way.
+        await waitFor(`(Module.persistState.done > 0 || ${reloaded}) && !Module.persistState.running && !Module.persistState.again`, 10,
           'save copied to the browser storage');
+        reloaded = true;
         const again = await load('reload');
         console.log(`web: after the reload, first ${TITLE} frame ${again.title.toFixed(0)} ms`);
         touched = false;
+      } else if (cmd === 'installable') {
+        const { installabilityErrors } = await page('Page.getInstallabilityErrors');
+        if (installabilityErrors.length) {
+          throw new Error('not installable: ' + installabilityErrors.map((e) => e.errorId +
+            (e.errorArguments.length ? ' (' + e.errorArguments.map((a) => `${a.name}=${a.value}`).join(', ') + ')' : '')).join('; '));
+        }
+        const manifest = await page('Page.getAppManifest');
+        console.log(`web: installable (manifest ${manifest.url.replace(/^.*\//, '')}, no errors)`);
+      } else if (cmd === 'offline-ready') {
+        const kept = await waitFor(`(async () => {
+          if (!navigator.serviceWorker.controller) return 0;
+          const files = ['index.html', 'game.js', 'game.wasm', 'game.data', 'manifest.webmanifest'];
+          for (const f of files) if (!(await caches.match(new URL(f, location.href).href))) return 0;
+          return files.length;
+        })()`, 30, 'service worker in control with its files kept');
+        console.log(`web: service worker in control, ${kept} files kept`);
+      } else if (cmd === 'offline') {
+        if (process.env.WEB_SERVER_PID) process.kill(Number(process.env.WEB_SERVER_PID), 'SIGTERM');
+        await page('Network.enable');
+        await page('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+        const down = await evaluate(`fetch('no-such-file?' + Date.now(), { cache: 'no-store' }).then(() => false, () => true)`);
+        if (!down) throw new Error('the network is still there');
+        console.log('web: offline (server stopped)');
+      } else if (cmd === 'shipped') {
+        await checkShipped(new URL(rest[0], url).href);
       } else if (cmd === 'screenshot') {
         const { data } = await page('Page.captureScreenshot', { format: 'png' });
         fs.writeFileSync(shotPath, Buffer.from(data, 'base64'));

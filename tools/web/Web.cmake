@@ -50,24 +50,36 @@ endif()
 add_compile_options(-Wno-error=unused-function -Wno-error=potentially-evaluated-expression)
 
 # The game and yaml-cpp throw and catch; emcc's default turns every throw into an abort.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+set(GAME_WEB_EXCEPTIONS "-fexceptions" CACHE STRING "How the web build throws: -fexceptions or -fwasm-exceptions")
+add_compile_options(${GAME_WEB_EXCEPTIONS})
+add_link_options(${GAME_WEB_EXCEPTIONS})
 
 set(WEB_DIR "${CMAKE_SOURCE_DIR}/tools/web")
 add_link_options(
+  # Smallest code: the page is downloaded on a phone's link.
+  -Oz
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  # htons and ntohs: the socket emulation that libc's getifaddrs pulls in calls them from
-  # JavaScript, and this emcc does not keep them by itself.
-  "-sEXPORTED_FUNCTIONS=_main,_game_run_line,_htons,_ntohs"
-  "-sEXPORTED_RUNTIME_METHODS=ccall"
   # SDL's audio asks for a helper that starts audio on the first touch (tools/web/library.js).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=game_web_helpers
   "SHELL:--js-library ${WEB_DIR}/library.js"
   "SHELL:--pre-js ${WEB_DIR}/pre.js")
-# The game target is made later, in app/.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL
-  set_property TARGET game APPEND PROPERTY LINK_DEPENDS "${WEB_DIR}/library.js;${WEB_DIR}/pre.js")
+# htons and ntohs: the socket emulation that libc's getifaddrs pulls in calls them from
+# JavaScript, and this emcc does not keep them by itself. Nothing else is exported from the
+# page players get; tools/web/build.sh also wraps it so that nothing is global.
+set(WEB_EXPORTS "_main,_htons,_ntohs")
+# The game target is made later, in app/; the test page's program beside it has the play-
+# script hook (app/PageHook.cpp) that the page test drives.
+function(game_web_targets)
+  set_property(TARGET game APPEND PROPERTY LINK_DEPENDS "${WEB_DIR}/library.js;${WEB_DIR}/pre.js")
+  target_link_options(game PRIVATE "-sEXPORTED_FUNCTIONS=${WEB_EXPORTS}")
+  add_executable(game_test ${CMAKE_SOURCE_DIR}/app/Main.cpp ${CMAKE_SOURCE_DIR}/app/PageHook.cpp)
+  target_link_libraries(game_test PRIVATE app_whole)
+  set_property(TARGET game_test APPEND PROPERTY LINK_DEPENDS "${WEB_DIR}/library.js;${WEB_DIR}/pre.js")
+  target_link_options(game_test PRIVATE "-sEXPORTED_FUNCTIONS=${WEB_EXPORTS},_game_run_line"
+    "-sEXPORTED_RUNTIME_METHODS=ccall")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL game_web_targets)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds the web version into build-web/site/: index.html, game.js, game.wasm, and the data
-# package (data.js, game.data). Any static file server can serve the folder.
+# Builds the web version into build-web/site/ (the page players get) and build-web/test-site/
+# (the same page with the play-script hook, for the page test): index.html, game.js,
+# game.wasm, game.data, the manifest, icons and service worker, each with .gz and .br copies.
+# Any static file server can serve the folder; tools/web/serve.py sends the copies.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 OUT="$ROOT/build-web"
 SITE="$OUT/site"
+TEST_SITE="$OUT/test-site"
 cd "$ROOT"
 
 say() { echo "web: $*" >&2; }
@@ -17,25 +20,15 @@ t1=$(now)
 # Emscripten's optimiser passes need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 
-mkdir -p "$OUT/font" "$SITE"
+mkdir -p "$OUT/font" "$SITE" "$TEST_SITE"
 
-# --- the font: only the characters the game's texts use ------------------------------------
+# --- the font: only the characters the game can show ----------------------------------------
 # The same choice as the desktop: the game's own font if data/ has one, else VL PGothic.
 font="data/fonts/game.ttf"
 [ -f "$font" ] || font=/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf
 [ -f "$font" ] || { say "no font: neither data/fonts/game.ttf nor $font"; exit 1; }
 chars="$OUT/font/chars.txt"
-python3 - "$chars" <<'EOF'
-import pathlib, sys
-text = set(chr(c) for c in range(0x20, 0x7f))
-text.update("\u2026\u00a0\u3000")  # ellipsis and the spaces a wrapped line may show
-for p in pathlib.Path("data").rglob("*.yaml"):
-    text.update(ch for ch in p.read_text(encoding="utf-8") if ch >= " ")
-new = "".join(sorted(text))
-out = pathlib.Path(sys.argv[1])
-if not out.exists() or out.read_text(encoding="utf-8") != new:
-    out.write_text(new, encoding="utf-8")
-EOF
+python3 tools/web/font_chars.py "$ROOT" "$chars"
 subset="$OUT/font/game.ttf"
 if [ ! -f "$subset" ] || [ "$chars" -nt "$subset" ] || [ "$font" -nt "$subset" ]; then
   pyftsubset "$font" --text-file="$chars" --output-file="$subset.tmp" --no-hinting --layout-features='*' \
@@ -45,13 +38,44 @@ if [ ! -f "$subset" ] || [ "$chars" -nt "$subset" ] || [ "$font" -nt "$subset" ]
 fi
 
 # --- the data package ----------------------------------------------------------------------
-# Mounted at /data before main runs; the font subset stands in as data/fonts/game.ttf.
-(cd "$OUT" && python3 /usr/share/emscripten/tools/file_packager.py "$SITE/game.data" \
-  --preload "$ROOT/data@/data" "$subset@/data/fonts/game.ttf" --exclude '*.md' \
-  --js-output="$SITE/data.js.tmp" >/dev/null)
-mv "$SITE/data.js.tmp" "$SITE/data.js"
+# A copy of data/ with the effects as IMA ADPCM (a quarter of the size, read by SDL's own WAV
+# loader under the same names); the font subset stands in as data/fonts/game.ttf. Mounted at
+# /data before main runs.
+stage="$OUT/data"
+python3 - "$ROOT/data" "$stage" <<'EOF2'
+import os, pathlib, shutil, subprocess, sys
+src, dst = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+want = set()
+for p in src.rglob("*"):
+    if not p.is_file() or p.suffix == ".md":
+        continue
+    rel = p.relative_to(src)
+    want.add(rel)
+    out = dst / rel
+    if out.exists() and out.stat().st_mtime >= p.stat().st_mtime:
+        continue
+    out.parent.mkdir(parents=True, exist_ok=True)
+    if p.suffix == ".wav":
+        subprocess.run([sys.executable, "tools/web/adpcm.py", str(p), str(out)], check=True)
+    else:
+        shutil.copyfile(p, out)
+for p in sorted(dst.rglob("*"), reverse=True):
+    rel = p.relative_to(dst)
+    if p.is_file() and rel not in want:
+        p.unlink()
+    elif p.is_dir() and not any(p.iterdir()):
+        p.rmdir()
+EOF2
+(cd "$OUT" && python3 /usr/share/emscripten/tools/file_packager.py "$OUT/game.data" \
+  --preload "$stage@/data" "$subset@/data/fonts/game.ttf" \
+  --js-output="$OUT/data.js.tmp" >/dev/null)
+# The packager names each package with a random id; one made from the contents keeps an
+# unchanged package byte for byte the same, and so the offline version key.
+uuid="$(sha256sum "$OUT/game.data" | cut -c1-32 | sed -E 's/(.{8})(.{4})(.{4})(.{4})(.{12})/\1-\2-\3-\4-\5/')"
+sed -i -E "s/\"package_uuid\": \"[0-9a-f-]+\"/\"package_uuid\": \"$uuid\"/" "$OUT/data.js.tmp"
+mv "$OUT/data.js.tmp" "$OUT/data.js"
 
-# --- the program ---------------------------------------------------------------------------
+# --- the program: the page players get, and the test page's with the play-script hook -------
 if [ ! -f "$OUT/cmake/build.ninja" ]; then
   emcmake cmake -S . -B "$OUT/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DGAME_TESTS=OFF -DGAME_BENCH=OFF -DGAME_WEB_DEPS="$deps/prefix" >"$OUT/configure.log" 2>&1 \
@@ -59,14 +83,33 @@ if [ ! -f "$OUT/cmake/build.ninja" ]; then
 else
   cmake "$OUT/cmake" -DGAME_WEB_DEPS="$deps/prefix" >"$OUT/configure.log" 2>&1 || { cat "$OUT/configure.log" >&2; exit 1; }
 fi
-cmake --build "$OUT/cmake" --target game >&2
-cp "$OUT/cmake/app/game.js" "$OUT/cmake/app/game.wasm" tools/web/index.html "$SITE/"
+cmake --build "$OUT/cmake" --target game game_test >&2
 t2=$(now)
 
-total=0
-for f in index.html game.js game.wasm data.js game.data; do
-  total=$((total + $(stat -c %s "$SITE/$f")))
-done
-say "site: $SITE"
-say "download: $total bytes ($(( total / 1024 )) KiB): $(cd "$SITE" && for f in index.html game.js game.wasm data.js game.data; do printf '%s %s  ' "$f" "$(stat -c %s "$f")"; done)"
-say "$(python3 -c "import sys; a,b,c=map(float,sys.argv[1:]); print(f'build time: {c-a:.1f} s (libraries {b-a:.1f} s)')" "$t0" "$t1" "$t2")"
+# --- the sites -----------------------------------------------------------------------------
+python3 tools/web/icons.py data/sprites/splash/studio.svg "$OUT/icons" "#FFF1D6"
+python3 tools/web/site.py "$SITE" --glue "$OUT/cmake/app/game.js" --wasm "$OUT/cmake/app/game.wasm" \
+  --data "$OUT/game.data" --package "$OUT/data.js" --icons "$OUT/icons"
+python3 tools/web/site.py "$TEST_SITE" --test --glue "$OUT/cmake/game_test.js" --wasm "$OUT/cmake/game_test.wasm" \
+  --data "$OUT/game.data" --package "$OUT/data.js" --icons "$OUT/icons"
+# Precompressed copies beside each file, for a server that sends them as they are
+# (tools/web/serve.py, or any with a static-compression setting).
+for dir in "$SITE" "$TEST_SITE"; do
+  for f in "$dir"/*; do
+    case "$f" in *.gz|*.br) continue ;; esac
+    [ "$f.gz" -nt "$f" ] && [ "$f.br" -nt "$f" ] && continue
+    echo "$f"
+  done
+done | xargs -r -P 4 -I{} sh -c 'gzip -9 -n -c "$1" >"$1.gz.tmp" && mv "$1.gz.tmp" "$1.gz" && brotli -q 11 -f -o "$1.br.tmp" "$1" && touch "$1.br.tmp" && mv "$1.br.tmp" "$1.br"' sh {}
+t3=$(now)
+
+files="index.html game.js game.wasm game.data manifest.webmanifest sw.js favicon.ico icon-192.png icon-512.png icon-maskable-512.png"
+say "site: $SITE (the test page: $TEST_SITE)"
+say "download (raw / gzip / brotli bytes):"
+(cd "$SITE" && for f in $files; do
+  printf 'web:   %-22s %9s %9s %9s\n' "$f" "$(stat -c %s "$f")" "$(stat -c %s "$f.gz")" "$(stat -c %s "$f.br")"
+done; printf 'web:   %-22s %9s %9s %9s\n' "first visit" \
+  "$(cat index.html game.js game.wasm game.data | wc -c)" \
+  "$(cat index.html.gz game.js.gz game.wasm.gz game.data.gz | wc -c)" \
+  "$(cat index.html.br game.js.br game.wasm.br game.data.br | wc -c)") >&2
+say "$(python3 -c "import sys; a,b,c,d=map(float,sys.argv[1:]); print(f'build time: {d-a:.1f} s (libraries {b-a:.1f} s, compressing {d-c:.1f} s)')" "$t0" "$t1" "$t2" "$t3")"

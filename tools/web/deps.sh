@@ -9,7 +9,7 @@
 set -euo pipefail
 
 SRC_PKGS=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype sqlite3 yaml-cpp libunibreak)
-TOOL_PKGS=(emscripten chromium tcl dpkg-dev fonttools fonts-vlgothic python3 cmake ninja-build gcc make xz-utils)
+TOOL_PKGS=(emscripten chromium tcl dpkg-dev fonttools fonts-vlgothic python3 cmake ninja-build gcc make xz-utils brotli gzip python3-yaml)
 CACHE_ROOT="${ESCAPE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/escape-web-deps}"
 JOBS="${ESCAPE_WEB_JOBS:-$(nproc)}"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -132,7 +132,9 @@ if ! stamp SDL2; then
            timer timer/unix video video/yuv2rgb video/emscripten video/dummy video/offscreen; do
     files+=("$src/src/$d"/*.c)
   done
-  objlib SDL2 "${files[@]}" -- $CFLAGS_WEB -I"$src/include" -Wno-warn-absolute-paths
+  # Parts the game never uses (palette and RGB565 blitters, RLE, YUV) are left out.
+  objlib SDL2 "${files[@]}" -- $CFLAGS_WEB -I"$src/include" -Wno-warn-absolute-paths \
+    -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0
   rm -rf "$PREFIX/include/SDL2"
   mkdir -p "$PREFIX/include/SDL2"
   cp "$src"/include/*.h "$PREFIX/include/SDL2/"
@@ -204,8 +206,14 @@ if ! stamp sqlite3; then
   rm -rf "$b"; mkdir -p "$b"
   (cd "$b" && "$src/configure" --disable-tcl >"$b/configure.log" 2>&1 && make -j"$JOBS" sqlite3.c >"$b/make.log" 2>&1) \
     || { tail -20 "$b"/*.log; die "SQLite amalgamation failed"; }
+  # Without what a key-value store never asks for (JSON, UTF-16, date functions, tracing...);
+  # only options that the amalgamation supports (none that change the parser).
   objlib sqlite3 "$b/sqlite3.c" -- $CFLAGS_WEB -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-    -DSQLITE_OMIT_DEPRECATED -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_OMIT_JSON \
+    -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_DECLTYPE \
+    -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_UTF16 \
+    -DSQLITE_OMIT_COMPILEOPTION_DIAGS -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_INTROSPECTION_PRAGMAS \
+    -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_UNTESTABLE
   cp "$b/sqlite3.h" "$PREFIX/include/"
   done_ sqlite3
 fi
