@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
     options.headless = true;
     options.dataRoot = root.string();
     options.dataDir = (root / "dd").string();
+    // The loop's figures are of drawing: a still screen would otherwise draw only once.
+    options.drawEveryFrame = true;
     std::string error;
     engine::Engine& engine = engine::Engine::Get();
     Clock::time_point t0 = Clock::now();
@@ -176,8 +178,24 @@ int main(int argc, char** argv) {
     double total = Ms(Clock::now() - loopStart);
     std::sort(frames.begin(), frames.end());
     std::printf("%-44s %8.1f fps   (%.3f ms/frame mean, p50 %.3f, p95 %.3f, max %.3f; %d frames)\n",
-                "headless loop", kFrames * 1000.0 / total, total / kFrames, frames[kFrames / 2],
+                "headless loop, every frame drawn", kFrames * 1000.0 / total, total / kFrames, frames[kFrames / 2],
                 frames[kFrames * 95 / 100], frames.back(), kFrames);
+    // The same still screen as the game runs it: drawn once, then only recorded and compared.
+    engine.SetDrawEveryFrame(false);
+    engine.Frame();
+    frames.clear();
+    long drawnBefore = engine.FramesDrawn();
+    loopStart = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+        Clock::time_point a = Clock::now();
+        engine.Frame();
+        frames.push_back(Ms(Clock::now() - a));
+    }
+    total = Ms(Clock::now() - loopStart);
+    std::sort(frames.begin(), frames.end());
+    std::printf("%-44s %8.1f fps   (%.3f ms/frame mean, p50 %.3f, p95 %.3f, max %.3f; %ld drawn)\n",
+                "headless loop, still screen (draws on change)", kFrames * 1000.0 / total, total / kFrames,
+                frames[kFrames / 2], frames[kFrames * 95 / 100], frames.back(), engine.FramesDrawn() - drawnBefore);
     engine.Quit();
     engine.Shutdown();
 
