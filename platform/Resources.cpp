@@ -11,6 +11,7 @@
 #include "platform/Component.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
+#include "platform/Text.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -611,6 +612,36 @@ std::vector<std::string> Resources::CheckAll() {
     g_notes.clear();
     for (const auto& check : Checks()) check(problems, g_notes);
     return problems;
+}
+
+namespace {
+void CollectTexts(const std::string& file, const ObjectSpec& o, float parentW, float parentH, float parentScale,
+                  const std::string& path, std::vector<Resources::TextUse>& out) {
+    float w = o.fill ? parentW : o.rect.w * parentScale;
+    float h = o.fill ? parentH : o.rect.h * parentScale;
+    w *= o.scale;
+    h *= o.scale;
+    std::string here = path.empty() ? o.name : path + "/" + o.name;
+    for (const auto& c : o.components) {
+        if (!c.cls || c.cls->name != "Text") continue;
+        std::unique_ptr<Component> made = c.cls->make();
+        for (const auto& f : c.fields)
+            if (f.refs.empty()) f.info->set(*made, f.value);
+        if (auto* t = dynamic_cast<Text*>(made.get())) out.push_back({file, here, t->text, t->ja, t->size, t->wrap, w, h});
+    }
+    for (const auto& child : o.children) CollectTexts(file, child, w, h, parentScale * o.scale, here, out);
+}
+}  // namespace
+
+std::vector<Resources::TextUse> Resources::TextUses() {
+    std::vector<TextUse> uses;
+    for (const auto& [file, spec] : Cache())
+        for (const auto& root : spec->roots) {
+            // Screens fill the canvas; templates go under the stage.
+            float w = kCanvasWidth, h = spec->screen ? kCanvasHeight : 1500.0f;
+            CollectTexts(file, root, w, h, 1.0f, "", uses);
+        }
+    return uses;
 }
 
 std::vector<Resources::SpriteUse> Resources::SpriteUses() {

@@ -40,6 +40,17 @@ public:
     };
     static std::vector<SpriteUse> SpriteUses();
 
+    // Every text label of every loaded file, with the size of its box on the canvas (a
+    // template's root is taken as placed on the stage): for checks that every text fits.
+    struct TextUse {
+        std::string file, object;
+        std::string text, ja;
+        int size;
+        bool wrap;
+        float w, h;
+    };
+    static std::vector<TextUse> TextUses();
+
     // Checks of the game's own (every location of the travel table exists, ...), run by CheckAll.
     // Notes are things not yet there that are not faults (a script still to be written).
     static void AddCheck(std::function<void(std::vector<std::string>& problems, std::vector<std::string>& notes)> check);

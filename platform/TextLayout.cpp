@@ -124,10 +124,12 @@ std::vector<Piece> Pieces(const std::string& text, bool wrap) {
 
 // Greedy filling at one size. False when a line is wider than the box.
 bool Fill(const std::vector<Piece>& pieces, int size, int boxWidth, bool wrap, FontMeasure& fonts,
-          std::vector<std::string>& lines, int& widest) {
+          std::vector<std::string>& lines, std::vector<bool>& paragraph, int& widest) {
     lines.clear();
+    paragraph.clear();
     widest = 0;
     bool fits = true;
+    bool hard = true;  // the line being filled follows a break of the text's own
     std::string cur;
     auto width = [&](const std::string& s) { return fonts.Width(TrimRight(s), size); };
     auto flush = [&]() {
@@ -136,6 +138,8 @@ bool Fill(const std::vector<Piece>& pieces, int size, int boxWidth, bool wrap, F
         widest = std::max(widest, w);
         if (w > boxWidth) fits = false;
         lines.push_back(line);
+        paragraph.push_back(hard);
+        hard = false;
         cur.clear();
     };
     auto add = [&](const std::string& part) {
@@ -156,7 +160,10 @@ bool Fill(const std::vector<Piece>& pieces, int size, int boxWidth, bool wrap, F
         } else {
             add(p.text);
         }
-        if (p.mustBreakAfter) flush();
+        if (p.mustBreakAfter) {
+            flush();
+            hard = true;
+        }
     }
     if (!cur.empty() || lines.empty() || (!pieces.empty() && pieces.back().mustBreakAfter)) flush();
     return fits;
@@ -173,7 +180,7 @@ TextBlock LayOut(const std::string& text, int size, int boxWidth, int boxHeight,
     for (int s = std::max(1, size);; s -= std::max(1, s / 25)) {
         s = std::max(s, floor);
         block.size = s;
-        bool wide = Fill(pieces, s, std::max(1, boxWidth), wrap, fonts, block.lines, block.width);
+        bool wide = Fill(pieces, s, std::max(1, boxWidth), wrap, fonts, block.lines, block.paragraph, block.width);
         int n = static_cast<int>(block.lines.size());
         block.height = fonts.Height(s) + (n - 1) * fonts.LineSkip(s);
         block.fits = wide && (boxHeight <= 0 || block.height <= boxHeight);
@@ -216,16 +223,18 @@ bool NoLineEnd(uint32_t cp) {
     }
 }
 
-std::string RuleBroken(const std::vector<std::string>& lines) {
+std::string RuleBroken(const TextBlock& block) {
+    const std::vector<std::string>& lines = block.lines;
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
         if (line.empty()) continue;
         size_t i = 0;
         uint32_t first = Next(line, i), last = first;
         while (i < line.size()) last = Next(line, i);
-        // The first line may start as the text does.
-        if (n > 0 && NoLineStart(first)) return "line " + std::to_string(n + 1) + " starts with a closing mark: " + line;
-        if (n + 1 < lines.size() && NoLineEnd(last))
+        bool paragraph = n < block.paragraph.size() ? block.paragraph[n] : n == 0;
+        if (!paragraph && NoLineStart(first)) return "line " + std::to_string(n + 1) + " starts with a closing mark: " + line;
+        bool nextParagraph = n + 1 < block.paragraph.size() && block.paragraph[n + 1];
+        if (n + 1 < lines.size() && !nextParagraph && NoLineEnd(last))
             return "line " + std::to_string(n + 1) + " ends with an opening bracket: " + line;
     }
     return "";

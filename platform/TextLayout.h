@@ -19,6 +19,9 @@ public:
 struct TextBlock {
     int size = 0;
     std::vector<std::string> lines;
+    // Per line: true where the text itself breaks before it (a new paragraph may begin
+    // with anything, a bullet say).
+    std::vector<bool> paragraph;
     int width = 0;
     int height = 0;
     bool fits = true;
@@ -39,8 +42,8 @@ int MinimumSize(int size);
 // Characters that may not begin / end a line in Japanese.
 bool NoLineStart(uint32_t codePoint);
 bool NoLineEnd(uint32_t codePoint);
-// The first line of `lines` that breaks a Japanese rule, described; empty when none does.
-std::string RuleBroken(const std::vector<std::string>& lines);
+// The first line that breaks a Japanese rule, described; empty when none does.
+std::string RuleBroken(const TextBlock& block);
 
 // Every text is drawn at this percentage of its size (the player's text size).
 void SetScale(int percent);

@@ -15,6 +15,9 @@
 #include "shell/PlayerSettings.h"
 #include "shell/Sounds.h"
 
+const SystemWindow::Label SystemWindow::kLanguageLabels[3] = {
+    {"Device", "端末に合わせる"}, {"English", ""}, {"日本語", ""}};
+
 SystemWindow::SystemWindow() : url(engine::Settings::GetString("privacyPolicyUrl", kDefaultUrl)) {}
 
 void SystemWindow::ShowSwitch(engine::Obj widget, const engine::Sprite& sprite) {
@@ -46,11 +49,9 @@ void SystemWindow::ShowAids() {
         t->ja.clear();
     }
     if (auto* t = lang_value.GetComponent<engine::Text>()) {
-        switch (PlayerSettings::Lang()) {
-        case PlayerSettings::Language::English: t->text = "English", t->ja = ""; break;
-        case PlayerSettings::Language::Japanese: t->text = "日本語", t->ja = ""; break;
-        default: t->text = "Device", t->ja = "端末に合わせる"; break;
-        }
+        const Label& label = kLanguageLabels[static_cast<int>(PlayerSettings::Lang())];
+        t->text = label.text;
+        t->ja = label.ja;
     }
 }
 

@@ -28,6 +28,13 @@ public:
     engine::Obj lang_value;
     std::string url;
 
+    // What the language button can say, English and Japanese (empty: the same in both).
+    struct Label {
+        const char* text;
+        const char* ja;
+    };
+    static const Label kLanguageLabels[3];  // the system's, English, Japanese
+
     static constexpr const char* kDefaultUrl = "https://smallstudio.example/quova/privacy.html";
 
     void OnOpen();

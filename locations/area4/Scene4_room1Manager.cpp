@@ -17,11 +17,16 @@ LocationScript::SelectorRow Scene4_room1Manager::Row() {
 
 std::string Scene4_room1Manager::Display() const {
     auto* t = numText.GetComponent<engine::Text>();
-    return t ? t->Shown() : std::string();
+    // The English field: keys edit it one character a key, and a Japanese word is not one
+    // character a byte.
+    return t ? t->text : std::string();
 }
 
-void Scene4_room1Manager::SetDisplay(const std::string& text) {
-    if (auto* t = numText.GetComponent<engine::Text>()) t->SetText(text);
+void Scene4_room1Manager::SetDisplay(const std::string& text, const std::string& ja) {
+    if (auto* t = numText.GetComponent<engine::Text>()) {
+        t->SetText(text);
+        t->ja = ja;
+    }
 }
 
 void Scene4_room1Manager::OnCreate() {
@@ -76,7 +81,7 @@ void Scene4_room1Manager::btnE() {
         return;
     }
     Solve(&Global::pcnum_ok, [this] {
-        SetDisplay("Open");
+        SetDisplay(kOpenText, kOpenJa);
         open_pc.Show();
     });
 }

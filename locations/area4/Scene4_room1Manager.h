@@ -8,6 +8,9 @@
 // hides the bookshelf (before and after its button) until the lever is pulled.
 class Scene4_room1Manager : public LocationScript {
 public:
+    // The display once the number is right.
+    static constexpr const char* kOpenText = "Open";
+    static constexpr const char* kOpenJa = "ひらいた";
     engine::Obj numText;  // the computer's display
     std::string keypad_solution;  // what the whole display must read
     // Per visit: the position the next digit writes, and the display's text as the template gives it.
@@ -47,6 +50,7 @@ protected:
 private:
     SelectorRow Row();
     void Step(int tile, size_t clicked);
+    // What the display reads: digits (the same in both languages), or the word of success.
     std::string Display() const;
-    void SetDisplay(const std::string& text);
+    void SetDisplay(const std::string& text, const std::string& ja = "");
 };
