@@ -125,7 +125,9 @@ private:
 
 public:
     // Random steps taken (taps of every kind, selections, uses, relaunches, waits).
-    int Taps() const { return tap_ > 0 ? tap_ - 1 : 0; }
+    int Steps() const { return tap_ > 0 ? tap_ - 1 : 0; }
+    // Frames whose taps were one point, the same point twice, and two points.
+    int singles = 0, doubles = 0, pairs = 0;
 
 private:
 
@@ -153,6 +155,9 @@ private:
 
     // Every tap goes through the runner, so the trail replays as a play script.
     void TapsAt(const std::vector<engine::Vec2>& points, const std::string& what) {
+        if (points.size() == 1) ++singles;
+        else if (what.rfind("double", 0) == 0) ++doubles;
+        else ++pairs;
         std::string line = "taps";
         for (const auto& p : points) line += " " + At(p);
         Do(line + "  # " + what);
@@ -318,8 +323,10 @@ struct Case {
     bool drawEveryFrame;  // the others draw only when a pixel is read
 };
 
-// How many taps were played, for the long run's summary.
-int g_taps = 0;
+// What was played, for the long run's summary.
+struct Totals {
+    long steps = 0, singles = 0, doubles = 0, pairs = 0;
+} g_totals;
 
 std::string PlayCase(const Case& c, int taps) {
     GameHarness game;
@@ -330,7 +337,10 @@ std::string PlayCase(const Case& c, int taps) {
     engine::Settings::Set("adVideoSeconds", "0.5");
     RandomTapRun run(game, c.seed);
     std::string fault = run.Play(c.first, c.online, c.items, taps);
-    g_taps += run.Taps();
+    g_totals.steps += run.Steps();
+    g_totals.singles += run.singles;
+    g_totals.doubles += run.doubles;
+    g_totals.pairs += run.pairs;
     engine::Engine::Get().SetDrawOnDemand(true);
     engine::Engine::Get().SetDrawEveryFrame(false);
     engine::AdService::ClearOverrides();
@@ -349,8 +359,8 @@ TEST(RandomTapTest, SeededRunsKeepTheStateWhole) {
     for (const Case& c : cases) EXPECT_EQ(PlayCase(c, 250), "") << "seed " << c.seed;
 }
 
-// The long run: GAME_RANDOM_TAPS=SEEDSxTAPS plays seeds 1 to SEEDS, TAPS taps each
-// (e.g. 400x250 for 100,000 taps); without it this case does nothing.
+// The long run: GAME_RANDOM_TAPS=SEEDSxSTEPS plays seeds 1 to SEEDS, STEPS random steps each
+// (400x250: 100,000 steps, some 108,000 taps); without it this case does nothing.
 TEST(RandomTapTest, LongRun) {
     const char* spec = std::getenv("GAME_RANDOM_TAPS");
     if (!spec) GTEST_SKIP() << "set GAME_RANDOM_TAPS=SEEDSxTAPS for the long run";
@@ -359,7 +369,7 @@ TEST(RandomTapTest, LongRun) {
 #endif
     int seeds = 0, taps = 0;
     ASSERT_EQ(std::sscanf(spec, "%dx%d", &seeds, &taps), 2) << "GAME_RANDOM_TAPS=" << spec;
-    g_taps = 0;
+    g_totals = {};
     auto start = std::chrono::steady_clock::now();
     int failed = 0;
     for (int seed = 1; seed <= seeds; ++seed) {
@@ -370,8 +380,10 @@ TEST(RandomTapTest, LongRun) {
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("random taps: seeds 1-%d, %d taps (taps, double taps and two-finger taps), %d seeds failed, %.1f s\n",
-                seeds, g_taps, failed, seconds);
+    std::printf("random taps: seeds 1-%d, %ld steps: %ld single taps, %ld double taps, %ld two-finger taps "
+                "(%ld taps in all), the rest selections, uses, relaunches and waits; %d seeds failed; %.1f s\n",
+                seeds, g_totals.steps, g_totals.singles, g_totals.doubles, g_totals.pairs,
+                g_totals.singles + 2 * (g_totals.doubles + g_totals.pairs), failed, seconds);
 }
 
 }  // namespace
