@@ -1,6 +1,8 @@
 #include "locations/LocationScript.h"
 
 #include "inventory/Item.h"
+#include "locations/LockFeedback.h"
+#include "platform/Button.h"
 #include "inventory/ViewActions.h"
 #include "platform/Text.h"
 #include "shell/AudioManager.h"
@@ -25,8 +27,14 @@ void LocationScript::SpendItem(int n) const {
     if (Item* bar = Bar()) bar->OnUse(n);
 }
 
-void LocationScript::Click() { AudioManager::instance->PlaySE(Sfx::Click); }
-void LocationScript::Success() { AudioManager::instance->PlaySE(Sfx::Success); }
+void LocationScript::Click() {
+    AudioManager::instance->PlaySE(Sfx::Click);
+    LockFeedback::Answered();
+}
+void LocationScript::Success() {
+    AudioManager::instance->PlaySE(Sfx::Success);
+    LockFeedback::Answered();
+}
 
 bool LocationScript::Found(int n) { return !G().status[n].empty(); }
 bool LocationScript::Used(int n) { return G().status[n] == "used"; }
@@ -65,7 +73,10 @@ void LocationScript::RestoreRevealedPickup(int n, engine::Obj pickup, bool revea
 }
 
 bool LocationScript::UseSelected(int n, const std::function<void()>& changes) const {
-    if (!Selected(n)) return false;
+    if (!Selected(n)) {
+        MissedItem();
+        return false;
+    }
     Click();
     changes();
     SpendItem(n);
@@ -99,7 +110,10 @@ void LocationScript::OpenItemGatedLid(int n, engine::Obj closed, engine::Obj ope
         OpenLid(closed, open, isClosed);
         return;
     }
-    if (!Selected(n)) return;
+    if (!Selected(n)) {
+        MissedItem();
+        return;
+    }
     OpenLid(closed, open, isClosed);
     SpendItem(n);
 }
@@ -137,6 +151,7 @@ void LocationScript::EnterDial(const std::vector<engine::Obj>& labels, const std
                                const std::function<void()>& changes, int usedItem) const {
     if (!WheelsShow(labels, solution)) {
         Click();
+        WrongEntry();
         return;
     }
     Solve(flag, changes, usedItem);
@@ -158,10 +173,15 @@ bool LocationScript::Contains(const std::string& input, const std::string& solut
 
 bool LocationScript::PressSolves(std::string& input, const std::string& text, const std::vector<std::string>& solution,
                                  bool precondition, engine::Obj notice, int sound) {
-    if (!Press(input, text, precondition, notice, sound) || solution.empty() || text != solution.back()) return false;
-    std::string whole;
-    for (const auto& s : solution) whole += s;
-    return Contains(input, whole);
+    if (!Press(input, text, precondition, notice, sound)) return false;
+    bool solves = false;
+    if (!solution.empty() && text == solution.back()) {
+        std::string whole;
+        for (const auto& s : solution) whole += s;
+        solves = Contains(input, whole);
+    }
+    LockFeedback::Entered(engine::Button::Clicking(), solution.size(), solves);
+    return solves;
 }
 
 bool LocationScript::PressButton(const PressLock& lock, const std::string& text,
@@ -210,16 +230,30 @@ bool LocationScript::RowShows(const SelectorRow& row, const std::vector<std::str
 
 bool LocationScript::EnterRow(const SelectorRow& row, const std::vector<std::string>& solution, bool Global::*flag,
                               const std::function<void()>& changes) const {
-    if (!RowShows(row, solution)) return false;
+    if (!RowShows(row, solution)) {
+        WrongEntry();
+        return false;
+    }
     Solve(flag, changes);
     return true;
 }
 
-void LocationScript::ShowNotice(engine::Obj notice) { notice.Show(); }
+void LocationScript::ShowNotice(engine::Obj notice) {
+    notice.Show();
+    LockFeedback::Answered();
+}
+
+void LocationScript::WrongEntry() { LockFeedback::Wrong(engine::Button::Clicking()); }
+
+void LocationScript::MissedItem() const {
+    Item* bar = Bar();
+    LockFeedback::Missed(bar && bar->selected >= 0);
+}
 
 void LocationScript::ShowComment(engine::Obj comment, bool sound) {
     if (sound) Click();
     comment.Show();
+    LockFeedback::Answered();
 }
 
 void LocationScript::HideWithClick(engine::Obj o) {

@@ -114,6 +114,11 @@ protected:
     bool EnterRow(const SelectorRow& row, const std::vector<std::string>& solution, bool Global::*flag,
                   const std::function<void()>& changes) const;
 
+    // --- feedback on top of the lock's own sounds: a wrong entry shakes the lock's panel; a
+    // tap that wanted an item says so for a moment, unless the handler answered it otherwise
+    static void WrongEntry();
+    void MissedItem() const;
+
     // --- notices and comments
     static void ShowNotice(engine::Obj notice);  // after the handler's click
     static void ShowComment(engine::Obj comment, bool sound = true);

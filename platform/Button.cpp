@@ -5,9 +5,18 @@
 
 namespace engine {
 
+namespace {
+Obj g_clicking;
+}
+
+Obj Button::Clicking() { return g_clicking; }
+
 void Button::Click() {
     if (!interactable) return;
+    Obj outer = g_clicking;  // a handler may click another button
+    g_clicking = object();
     CallBinding(onClick, object());
+    g_clicking = outer;
 }
 
 void Button::Draw(DrawContext& ctx, const Rect& rect) {

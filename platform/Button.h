@@ -12,6 +12,9 @@ public:
     Color pressedTint{0, 0, 0, 70};
 
     void Click();
+    // The button whose handler is running now (nothing outside a click): lets shared game
+    // code find the panel a tap came from.
+    static Obj Clicking();
     void SetPressed(bool pressed) { pressed_ = pressed; }
     bool Pressed() const { return pressed_; }
 

@@ -49,7 +49,10 @@ void Scene2Manager::Onclick_item14() {
         ShowComment(pondcom);
         return;
     }
-    if (!Selected(Items::MagnetOnString)) return;
+    if (!Selected(Items::MagnetOnString)) {
+        MissedItem();
+        return;
+    }
     GetItem(Items::FishCoin);
     SpendItem(Items::MagnetOnString);
     item14.Destroy();

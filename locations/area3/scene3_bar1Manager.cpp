@@ -65,6 +65,7 @@ void scene3_bar1Manager::Step(int group) {
     std::vector<engine::Obj> coins = Coins(group);
     if (!HoldingCoin()) {
         for (engine::Obj c : coins) c.Hide();
+        MissedItem();
         return;
     }
     int& k = Counter(group);
@@ -88,7 +89,10 @@ std::vector<Lock> scene3_bar1Manager::Locks() const {
 }
 
 void scene3_bar1Manager::OkButton() {
-    if (std::vector<int>{a_answer, b_answer, c_answer, d_answer} != solution) return;
+    if (std::vector<int>{a_answer, b_answer, c_answer, d_answer} != solution) {
+        WrongEntry();
+        return;
+    }
     Solve(&Global::open_barchair, [this] {
         board.Destroy();
         lid.Destroy();

@@ -32,7 +32,10 @@ void Scene4Manager::UseItem() {
     int paid = -1;
     for (int n : Items::TollCoins)
         if (Selected(n)) paid = n;
-    if (paid < 0) return;
+    if (paid < 0) {
+        MissedItem();
+        return;
+    }
     Click();
     bool last = true;
     for (int n : Items::TollCoins)

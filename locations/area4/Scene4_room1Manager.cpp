@@ -77,6 +77,7 @@ void Scene4_room1Manager::btnC() {
 void Scene4_room1Manager::btnE() {
     if (Display() != keypad_solution) {
         Click();
+        WrongEntry();
         btnC();
         return;
     }

@@ -13,7 +13,10 @@ void Scene5_EVupManager::UpEVButton() { OpenPanel(up_EV); }
 void Scene5_EVupManager::Close_upEV() { ClosePanel(up_EV); }
 
 void Scene5_EVupManager::UseItem22() {
-    if (!Selected(Items::GoldenCard)) return;
+    if (!Selected(Items::GoldenCard)) {
+        MissedItem();
+        return;
+    }
     // The card is only shown to the reader: kept, and still selected.
     AudioManager::instance->PlaySE(Sfx::Elevator);
     closedoor.Hide();

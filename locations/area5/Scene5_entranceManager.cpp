@@ -50,7 +50,10 @@ void Scene5_entranceManager::Shelf3Button() { OpenPanel(shelf3, !Found(Items::Br
 void Scene5_entranceManager::Close_shelf3() { ClosePanel(shelf3); }
 
 void Scene5_entranceManager::UseItem24() {
-    if (!Selected(Items::WireCutters)) return;
+    if (!Selected(Items::WireCutters)) {
+        MissedItem();
+        return;
+    }
     // The cutters stay in the bar: they are needed again in room 3.
     Solve(&Global::cut_weight, [this] {
         weight1.Destroy();
@@ -74,7 +77,10 @@ void Scene5_entranceManager::AlphabetEnter() {
     if (solution.empty() || alphabet_text.size() < solution.size()) return;
     for (size_t i = 0; i < solution.size(); ++i) {
         auto* label = alphabet_text[i].GetComponent<engine::Text>();
-        if (!label || label->Shown() != solution.substr(i, 1)) return;
+        if (!label || label->Shown() != solution.substr(i, 1)) {
+            WrongEntry();
+            return;
+        }
     }
     Solve(
         &Global::open_s5shelfbox,

@@ -24,7 +24,11 @@ void Scene5_room3Manager::UseItem29() {
 }
 
 void Scene5_room3Manager::OnGetItem30() {
-    if (!Used(Items::Hammer) || !Selected(Items::WireCutters)) return;
+    if (!Used(Items::Hammer)) return;
+    if (!Selected(Items::WireCutters)) {
+        MissedItem();
+        return;
+    }
     GetItem(Items::Screwdriver);
     item30_2.Destroy();
     item30_3.Show();

@@ -1,0 +1,199 @@
+#include "locations/LockFeedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "platform/World.h"
+
+namespace {
+LockFeedback* g_feedback = nullptr;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kShakeTurnsPerSecond = 8;
+
+double Now() { return engine::World::Get().Clock().now; }
+
+bool HasClose(engine::Obj o) {
+    for (int i = 0; i < o.ChildCount(); ++i) {
+        engine::Obj c = o.Child(i);
+        if ((c.Name() == "close" || c.Tag() == "close") && c.GetComponent<engine::Button>()) return true;
+    }
+    return false;
+}
+
+// Children not already on their way out at the end of the frame.
+std::vector<engine::Obj> LiveChildren(engine::Obj o) {
+    std::vector<engine::Obj> out;
+    for (int i = 0; i < o.ChildCount(); ++i) {
+        engine::Obj c = o.Child(i);
+        if (c.Valid() && !c.Get()->pendingDestroy) out.push_back(c);
+    }
+    return out;
+}
+
+engine::Text* FirstText(engine::Obj o) {
+    for (int i = 0; i < o.ChildCount(); ++i)
+        if (auto* t = o.Child(i).GetComponent<engine::Text>()) return t;
+    return nullptr;
+}
+}  // namespace
+
+void LockFeedback::OnStart() {
+    g_feedback = this;
+    line.Hide();
+}
+
+void LockFeedback::OnDestroyed() {
+    if (g_feedback == this) g_feedback = nullptr;
+}
+
+engine::Obj LockFeedback::PanelOf(engine::Obj near) {
+    for (engine::Obj cur = near.Parent(); cur.Valid(); cur = cur.Parent())
+        if (HasClose(cur)) return cur;
+    return near.Parent();
+}
+
+engine::Obj LockFeedback::RowOf(engine::Obj near) {
+    for (engine::Obj cur = near.Parent(); cur.Valid(); cur = cur.Parent())
+        if (engine::Obj row = cur.Child("entered")) return row;
+    return {};
+}
+
+void LockFeedback::Wrong(engine::Obj near) {
+    if (g_feedback && near.Valid()) g_feedback->StartShake(PanelOf(near));
+}
+
+void LockFeedback::Missed(bool held) {
+    if (!g_feedback) return;
+    g_feedback->missed_ = true;
+    g_feedback->missedHeld_ = g_feedback->missedHeld_ || held;
+}
+
+void LockFeedback::Answered() {
+    if (g_feedback) g_feedback->answered_ = true;
+}
+
+void LockFeedback::Entered(engine::Obj button, size_t length, bool solved) {
+    engine::Obj row = RowOf(button);
+    if (!row.Valid() || length == 0) return;
+    if (g_feedback) {
+        // Pressed again while a wrong row waits to empty: it empties now.
+        auto& pending = g_feedback->rowsToClear_;
+        for (auto it = pending.begin(); it != pending.end();)
+            if (it->first == row) {
+                ClearRow(row);
+                it = pending.erase(it);
+            } else {
+                ++it;
+            }
+    }
+    if (LiveChildren(row).size() >= length) ClearRow(row);
+    AddEntry(row, button, length);
+    if (solved || LiveChildren(row).size() < length) return;
+    Wrong(button);
+    if (g_feedback) g_feedback->rowsToClear_.emplace_back(row, Now() + g_feedback->shakeSeconds);
+    else ClearRow(row);
+}
+
+void LockFeedback::AddEntry(engine::Obj row, engine::Obj button, size_t length) {
+    engine::Rect area = row.LocalRect();
+    size_t index = LiveChildren(row).size();
+    float cell = area.w / static_cast<float>(length);
+    float side = std::min(area.h, cell * 0.9f);
+    engine::Obj entry = engine::World::Get().Create("entry" + std::to_string(index + 1), row);
+    entry.SetLocalRect({cell * static_cast<float>(index) + (cell - side) / 2, (area.h - side) / 2, side, side});
+    // The press shows as the button drew it: its picture and its label, made small.
+    auto* picture = button.GetComponent<engine::Image>();
+    if (auto* img = entry.AddComponent<engine::Image>()) {
+        if (picture) {
+            img->sprite = picture->sprite;
+            img->color = picture->color;
+        } else {
+            img->color = {43, 43, 58, 40};
+        }
+        img->raycast = false;
+    }
+    if (engine::Text* label = FirstText(button)) {
+        engine::Obj text = engine::World::Get().Create("label", entry);
+        if (engine::SceneObject* so = text.Get()) so->fill = true;
+        if (auto* t = text.AddComponent<engine::Text>()) {
+            engine::Rect b = button.LocalRect();
+            float scale = b.h > 0 ? side / b.h : 1;
+            t->text = label->text;
+            t->ja = label->ja;
+            t->color = label->color;
+            t->size = std::max(12, static_cast<int>(static_cast<float>(label->size) * scale));
+        }
+    }
+}
+
+void LockFeedback::ClearRow(engine::Obj row) {
+    for (engine::Obj c : LiveChildren(row)) c.Destroy();
+}
+
+void LockFeedback::StartShake(engine::Obj target) {
+    if (!target.Valid()) return;
+    for (Shake& s : shakes_)
+        if (s.target == target) {
+            s.start = Now();  // again from the start, around the same resting place
+            return;
+        }
+    Shake s{target, target.LocalRect(), {}, Now()};
+    // A red wash over the panel for the first half of the shake.
+    s.flash = engine::World::Get().Create("wrong_flash", target);
+    if (engine::SceneObject* so = s.flash.Get()) so->fill = true;
+    if (auto* img = s.flash.AddComponent<engine::Image>()) {
+        img->color = {224, 70, 60, 90};
+        img->raycast = false;
+    }
+    shakes_.push_back(s);
+}
+
+void LockFeedback::ShowLine(bool held) {
+    wrongItem.SetActive(held);
+    noItem.SetActive(!held);
+    line.Show();
+    lineUntil_ = Now() + lineSeconds;
+}
+
+void LockFeedback::OnFrame() {
+    if (missed_ && !answered_) ShowLine(missedHeld_);
+    missed_ = missedHeld_ = answered_ = false;
+    double now = Now();
+    if (lineUntil_ >= 0 && now >= lineUntil_) {
+        line.Hide();
+        lineUntil_ = -1;
+    }
+    for (auto it = shakes_.begin(); it != shakes_.end();) {
+        double t = now - it->start;
+        bool done = t >= shakeSeconds || !it->target.Valid();
+        engine::Rect r = it->rest;
+        if (!done) r.x += static_cast<float>(22.0 * std::sin(t * kShakeTurnsPerSecond * 2 * kPi) * (1.0 - t / shakeSeconds));
+        it->target.SetLocalRect(r);
+        if (done || t >= shakeSeconds * 0.5) it->flash.Destroy();
+        if (done) it = shakes_.erase(it);
+        else ++it;
+    }
+    for (auto it = rowsToClear_.begin(); it != rowsToClear_.end();) {
+        if (now < it->second) {
+            ++it;
+            continue;
+        }
+        ClearRow(it->first);
+        it = rowsToClear_.erase(it);
+    }
+}
+
+namespace {
+const bool registered = engine::Script<LockFeedback>("LockFeedback")
+                            .Field("line", &LockFeedback::line)
+                            .Field("wrongItem", &LockFeedback::wrongItem)
+                            .Field("noItem", &LockFeedback::noItem)
+                            .Field("lineSeconds", &LockFeedback::lineSeconds)
+                            .Field("shakeSeconds", &LockFeedback::shakeSeconds)
+                            .Register();
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Types.h"
+
+// What a player sees when a tap does not work, on top of the lock's own sounds: a wrong
+// entry shakes and flashes the lock's panel; a tap that wants an item, with none or the
+// wrong one selected, shows a short line for a moment; the presses of a syllable lock fill
+// its row of entered presses ("entered"), which empties when a full row was wrong. One per
+// game screen (object "feedback"); the shared lock patterns call the static side.
+class LockFeedback : public engine::Component {
+public:
+    engine::Obj line;       // the short line, shown for `lineSeconds`
+    engine::Obj wrongItem;  // its words for a wrong item
+    engine::Obj noItem;     // its words for no item at all
+    float lineSeconds = 1.6f;
+    float shakeSeconds = 0.4f;
+
+    // A wrong entry on the lock the button `near` belongs to.
+    static void Wrong(engine::Obj near);
+    // A tap that wanted an item (`held`: a wrong one was selected); the line shows at the end
+    // of the frame unless the tap was answered some other way (a sound, a comment, a notice).
+    static void Missed(bool held);
+    static void Answered();
+    // A press by `button` on a lock whose solution has `length` presses.
+    static void Entered(engine::Obj button, size_t length, bool solved);
+
+    // The panel a lock's button belongs to: the nearest ancestor holding a close button,
+    // else the button's parent.
+    static engine::Obj PanelOf(engine::Obj near);
+    // The row of entered presses of that lock, if its template has one.
+    static engine::Obj RowOf(engine::Obj near);
+
+protected:
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+private:
+    struct Shake {
+        engine::Obj target;
+        engine::Rect rest;
+        engine::Obj flash;
+        double start;
+    };
+    void StartShake(engine::Obj target);
+    void ShowLine(bool wrongItemSelected);
+    static void AddEntry(engine::Obj row, engine::Obj button, size_t length);
+    static void ClearRow(engine::Obj row);
+
+    std::vector<Shake> shakes_;
+    std::vector<std::pair<engine::Obj, double>> rowsToClear_;
+    double lineUntil_ = -1;
+    bool missed_ = false;
+    bool missedHeld_ = false;
+    bool answered_ = false;
+};
