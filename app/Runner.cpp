@@ -7,7 +7,7 @@
 #include "app/RunnerHooks.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
-#include "platform/GameProbe.h"
+#include "app/GameProbe.h"
 #include "platform/Input.h"
 #include "platform/Text.h"
 #include "platform/World.h"

@@ -10,7 +10,7 @@
 #include "platform/Audio.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
-#include "platform/GameProbe.h"
+#include "app/GameProbe.h"
 #include "platform/Input.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -21,7 +21,7 @@ namespace RunnerHooks {
 size_t AudioRecordSize() { return engine::Audio::Record().size(); }
 
 bool ExpectAudio(const std::vector<std::string>& args, size_t mark, std::string& reason) {
-    engine::GameProbe* probe = engine::GameProbe::Get();
+    app::GameProbe* probe = app::GameProbe::Get();
     if (!probe) {
         reason = "not available (no game state)";
         return false;

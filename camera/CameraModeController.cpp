@@ -10,8 +10,8 @@
 #include "platform/RawImage.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
-#include "shell/Sounds.h"
+#include "audio/AudioManager.h"
+#include "audio/Sounds.h"
 
 using engine::Obj;
 

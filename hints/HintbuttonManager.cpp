@@ -2,7 +2,7 @@
 
 #include "platform/Registry.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 
 void HintbuttonManager::Onclick_hintbutton() {
     // Progress is saved as it happens, so there is nothing to save on the way out.

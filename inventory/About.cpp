@@ -1,7 +1,7 @@
 #include "inventory/About.h"
 
 #include "platform/Registry.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 
 void About::OnClose() {
     object().Destroy();

@@ -7,7 +7,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "shell/PlayerSettings.h"
 #include "stage/Move.h"
 #include "state/Global.h"

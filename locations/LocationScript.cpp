@@ -5,7 +5,7 @@
 #include "platform/Button.h"
 #include "inventory/ViewActions.h"
 #include "platform/Text.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "state/Global.h"
 
 Global& LocationScript::G() { return *Global::instance; }

@@ -4,7 +4,7 @@
 #include "platform/Registry.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "state/Global.h"
 
 EndManager::EndManager() : url(engine::Settings::GetString("storePageUrl")) {}

@@ -11,9 +11,9 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "shell/PlayerSettings.h"
-#include "shell/Sounds.h"
+#include "audio/Sounds.h"
 
 const SystemWindow::Label SystemWindow::kLanguageLabels[3] = {
     {"Device", "端末に合わせる"}, {"English", ""}, {"日本語", ""}};

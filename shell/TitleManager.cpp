@@ -3,7 +3,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "shell/PremisePanel.h"
 #include "shell/Splash.h"
 #include "state/Global.h"

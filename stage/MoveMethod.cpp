@@ -2,7 +2,7 @@
 
 #include "inventory/Items.h"
 #include "platform/Registry.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "stage/Move.h"
 #include "state/Global.h"
 

@@ -6,7 +6,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "shell/PlayerSettings.h"
 
 using engine::PreferenceStore;

@@ -2,7 +2,7 @@
 
 #include "inventory/Items.h"
 #include "platform/Registry.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "state/Global.h"
 
 void ParkManager::OnStart() {

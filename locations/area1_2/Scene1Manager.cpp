@@ -1,7 +1,7 @@
 #include "locations/area1_2/Scene1Manager.h"
 
 #include "platform/Registry.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "state/Global.h"
 
 void Scene1Manager::OnStart() {

@@ -7,7 +7,7 @@
 
 #include "app/Runner.h"
 #include "inventory/Item.h"
-#include "platform/GameProbe.h"
+#include "app/GameProbe.h"
 #include "platform/World.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
@@ -78,7 +78,7 @@ TEST(TwoTapsTest, SlotTapAndViewTapInOneFrameDoWhatTwoFramesDo) {
             game.Reset();
             ASSERT_TRUE(game.Launch("GameScene")) << game.Error();
             for (int n : {c.item, c.partner}) ASSERT_TRUE(game.Run("set status " + std::to_string(n) + " got"));
-            std::string slot = engine::GameProbe::Get()->SlotObject(c.item);
+            std::string slot = app::GameProbe::Get()->SlotObject(c.item);
             engine::Vec2 slotAt = engine::World::Get().Find(slot).WorldRect().Centre();
             // Where the view's picture is, learnt from the view once opened and closed.
             ASSERT_TRUE(game.Run("view " + std::to_string(c.item))) << game.Error();

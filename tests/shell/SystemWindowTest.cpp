@@ -4,7 +4,7 @@
 #include "platform/Image.h"
 #include "platform/Slider.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "shell/SystemWindow.h"
 #include "tests/support/GameHarness.h"
 

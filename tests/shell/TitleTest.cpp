@@ -2,7 +2,7 @@
 
 #include "platform/Image.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "shell/Splash.h"
 #include "shell/TitleManager.h"
 #include "state/Global.h"

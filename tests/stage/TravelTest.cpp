@@ -7,7 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "stage/Move.h"
 #include "stage/MoveMethod.h"
 #include "stage/TravelMap.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Input.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
 

@@ -15,7 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "stage/Move.h"
 #include "stage/TravelMap.h"
 

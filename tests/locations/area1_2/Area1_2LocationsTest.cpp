@@ -14,7 +14,7 @@
 #include "locations/area1_2/Scene2cafe1Manager.h"
 #include "platform/Text.h"
 #include "platform/World.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "shell/EndManager.h"
 #include "stage/Move.h"
 #include "state/Global.h"

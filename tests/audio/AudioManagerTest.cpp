@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Audio.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

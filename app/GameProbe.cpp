@@ -1,9 +1,9 @@
-#include "platform/GameProbe.h"
+#include "app/GameProbe.h"
 
-namespace engine {
+namespace app {
 namespace {
 GameProbe* g_probe = nullptr;
 }
 void GameProbe::Register(GameProbe* probe) { g_probe = probe; }
 GameProbe* GameProbe::Get() { return g_probe; }
-}  // namespace engine
+}  // namespace app

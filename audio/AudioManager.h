@@ -3,7 +3,7 @@
 
 #include "platform/AudioSource.h"
 #include "platform/Component.h"
-#include "shell/Sounds.h"
+#include "audio/Sounds.h"
 
 // Owns the two audio channels: music (one looping piece) and effects (overlapping one-shots).
 class AudioManager : public engine::Component {

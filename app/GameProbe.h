@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace app {
 
 // What the play-script runner may ask of the game and set in it. The game registers one;
 // without it, the game-specific commands report "not available".
@@ -32,4 +32,4 @@ public:
     static GameProbe* Get();
 };
 
-}  // namespace engine
+}  // namespace app

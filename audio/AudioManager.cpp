@@ -1,4 +1,4 @@
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 
 #include "platform/PreferenceStore.h"
 #include "platform/Registry.h"

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/GameProbe.h"
+#include "app/GameProbe.h"
 
 // The play-script runner's window on the game state.
-class GameStateProbe : public engine::GameProbe {
+class GameStateProbe : public app::GameProbe {
 public:
     bool Location(std::string& out) override;
     bool Flag(const std::string& name, bool& out) override;

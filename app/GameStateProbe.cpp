@@ -1,7 +1,7 @@
-#include "state/GameStateProbe.h"
+#include "app/GameStateProbe.h"
 
 #include "inventory/Item.h"
-#include "shell/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "state/Global.h"
 
 bool GameStateProbe::Location(std::string& out) {
@@ -108,5 +108,5 @@ std::string GameStateProbe::EffectSource() {
 
 namespace {
 GameStateProbe g_probe;
-const bool registered = (engine::GameProbe::Register(&g_probe), true);
+const bool registered = (app::GameProbe::Register(&g_probe), true);
 }  // namespace
