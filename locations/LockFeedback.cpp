@@ -147,7 +147,7 @@ void LockFeedback::StartShake(engine::Obj target) {
     s.flash = engine::World::Get().Create("wrong_flash", target);
     if (engine::SceneObject* so = s.flash.Get()) so->fill = true;
     if (auto* img = s.flash.AddComponent<engine::Image>()) {
-        img->color = {224, 70, 60, 90};
+        img->color = {224, 70, 60, 120};
         img->raycast = false;
     }
     shakes_.push_back(s);
