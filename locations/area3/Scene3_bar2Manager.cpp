@@ -5,10 +5,16 @@
 #include "state/Global.h"
 
 namespace {
-// The syllable each numbered button shows, as indexes into Syllables(): the beer stand's
-// code read from button 1 to 6.
-constexpr int kDisplayOf[6] = {2, 1, 0, 3, 2, 1};  // tu ma shi ha tu ma
+// The names of Syllables(), in its order.
+const std::vector<std::string> kSyllables = {"shi", "ma", "tu", "ha"};
+constexpr size_t kButtons = 6;
+
+size_t SyllableIndex(const std::string& syllable) {
+    for (size_t i = 0; i < kSyllables.size(); ++i)
+        if (kSyllables[i] == syllable) return i;
+    return kSyllables.size();
 }
+}  // namespace
 
 std::vector<engine::Obj> Scene3_bar2Manager::Lamps() const { return {button1, button2, button3, button4, button5, button6}; }
 std::vector<engine::Obj> Scene3_bar2Manager::Syllables() const { return {shi, ma, tu, ha}; }
@@ -94,7 +100,8 @@ void Scene3_bar2Manager::Light(int button) {
     Click();
     buttonoff.Hide();
     SelectorShow(Lamps(), static_cast<size_t>(button - 1));
-    SelectorShow(Syllables(), static_cast<size_t>(kDisplayOf[button - 1]));
+    size_t lit = static_cast<size_t>(button - 1);
+    SelectorShow(Syllables(), lit < lamp_syllables.size() ? SyllableIndex(lamp_syllables[lit]) : kSyllables.size());
 }
 
 void Scene3_bar2Manager::Cp1() { Light(1); }
@@ -108,6 +115,16 @@ namespace {
 using M = Scene3_bar2Manager;
 const bool registered = engine::Script<M>("Scene3_bar2Manager")
                             .Field("solution", &M::solution)
+                            .Field("lamp_syllables", &M::lamp_syllables)
+                            .Validate([](M& m) -> std::string {
+                                if (m.lamp_syllables.size() != kButtons)
+                                    return "lamp_syllables: " + std::to_string(m.lamp_syllables.size()) +
+                                           " entries for " + std::to_string(kButtons) + " buttons";
+                                for (const auto& s : m.lamp_syllables)
+                                    if (SyllableIndex(s) == kSyllables.size())
+                                        return "lamp_syllables: \"" + s + "\" is not one of shi ma tu ha";
+                                return "";
+                            })
                             .Field("upsofa", &M::upsofa)
                             .Field("stairs", &M::stairs)
                             .Field("lockkey", &M::lockkey)

@@ -111,6 +111,8 @@ TEST_F(LockSolution, TheCheckerRefusesSolutionsThatDoNotFitTheirLock) {
          "Scene4_room2Manager.compass_solution: solution has 3 entries, the lock shows 4"},
         {"GameScenes/scene5_entrance.yaml", "solution: \"HOME\"", "solution: \"HOMe\"",
          "Scene5_entranceManager.solution: solution entry \"e\" is not one of the lock's inputs"},
+        {"GameScenes/scene3_bar2.yaml", "lamp_syllables: [tu, ma, shi, ha, tu, ma]", "lamp_syllables: [tu, ma, shi, ha, tu, mo]",
+         "Scene3_bar2Manager: lamp_syllables: \"mo\" is not one of shi ma tu ha"},
         {"about/Item23.yaml", "  solution: [ma, ba, ba, ma]\n", "",
          "about/Item23.yaml: object 'item23_view': Item23Manager.solution: no solution"},
     };
@@ -118,7 +120,7 @@ TEST_F(LockSolution, TheCheckerRefusesSolutionsThatDoNotFitTheirLock) {
     std::string out;
     EXPECT_EQ(Game("--check-data", out), 1) << out;
     for (const auto& c : cases) EXPECT_NE(out.find(c.problem), std::string::npos) << c.problem << "\nin:\n" << out;
-    EXPECT_NE(out.find("data check: 9 problems"), std::string::npos) << out;
+    EXPECT_NE(out.find("data check: 10 problems"), std::string::npos) << out;
 }
 
 }  // namespace
