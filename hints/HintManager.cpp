@@ -154,8 +154,8 @@ bool HintManager::Remaining(int number) {
 }
 
 void HintManager::ShowTiers() {
-    static const char* const kPips[] = {"\xE2\x97\x8B \xE2\x97\x8B \xE2\x97\x8B", "\xE2\x97\x8F \xE2\x97\x8B \xE2\x97\x8B", "\xE2\x97\x8F \xE2\x97\x8F \xE2\x97\x8B",
-                                        "\xE2\x97\x8F \xE2\x97\x8F \xE2\x97\x8F"};  // filled and empty circles
+    static const char* const kPips[] = {"○ ○ ○", "● ○ ○", "● ● ○",
+                                        "● ● ●"};
     for (int n = 1; n <= kHints; ++n) {
         engine::Obj hint = HintObject(n);
         if (!hint.Valid() || hint.Get()->pendingDestroy) continue;
