@@ -1,17 +1,14 @@
 #include "stage/Up_animationControl.h"
 
-#include "inventory/Item.h"
 #include "inventory/Items.h"
 #include "platform/Registry.h"
 #include "audio/AudioManager.h"
 #include "stage/Move.h"
-#include "state/Global.h"
 
 void Up_animationControl::OnStart() {
     AudioManager::instance->PlaySE(Sfx::Start);
     animator = object().GetComponent<engine::Animation>();
     move = Move::Find();
-    item = Item::Find();
 }
 
 void Up_animationControl::AnimationEnd() {
@@ -21,7 +18,7 @@ void Up_animationControl::AnimationEnd() {
         engine::World::Get().DestroyComponent(animator);
         animator = nullptr;
     }
-    if (Global::instance->status[Items::PlanCard].empty() && item) item->OnGet(Items::PlanCard);
+    if (!Found(Items::PlanCard)) GetItem(Items::PlanCard);
     if (move) move->OnMove("scene5");
 }
 
