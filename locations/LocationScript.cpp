@@ -266,6 +266,7 @@ void LocationScript::TakeOut(int result, int consumed) {
 }
 
 void LocationScript::Combine(int needed, int result, int a, int b) {
+    if (!Selected(needed)) MissedItem();
     if (Item* bar = Bar()) ViewActions::Combine(*bar, *this, needed, result, a, b);
 }
 

@@ -19,6 +19,8 @@
 //   shipped URL                 the page players get at URL (relative to the test page)
 //                               starts, and no page script can reach the game: no global
 //                               but the page's own, no play-script hook in its program
+//   back                        the browser's back gesture (history.back()), then half a
+//                               second for the game to see it
 //   screenshot                  writes SCREENSHOT.png
 'use strict';
 const { spawn } = require('child_process');
@@ -253,6 +255,9 @@ async function main() {
         console.log('web: offline (server stopped)');
       } else if (cmd === 'shipped') {
         await checkShipped(new URL(rest[0], url).href);
+      } else if (cmd === 'back') {
+        await evaluate('history.back()');
+        await sleep(500);
       } else if (cmd === 'screenshot') {
         const { data } = await page('Page.captureScreenshot', { format: 'png' });
         fs.writeFileSync(shotPath, Buffer.from(data, 'base64'));
