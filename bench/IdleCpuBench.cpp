@@ -192,10 +192,14 @@ int main(int argc, char** argv) {
         Sleep(window);
         double after = CpuSeconds(pid);
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        kill(pid, SIGTERM);
         int status = 0;
-        waitpid(pid, &status, 0);
-        if (before < 0 || after < 0) {
+        // Still running, or the figure is of a process that had stopped (a failed start).
+        bool ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) {
+            kill(pid, SIGTERM);
+            waitpid(pid, &status, 0);
+        }
+        if (ended || before < 0 || after < 0) {
             std::printf("%-32s the game ended early\n", c.label);
             continue;
         }

@@ -73,6 +73,9 @@ std::string Differences(const Snapshot& want, const Snapshot& got) {
     return out;
 }
 
+// Steps kept for the replay trail; GAME_RANDOM_TAPS_TRAIL keeps more.
+const size_t kTrail = std::getenv("GAME_RANDOM_TAPS_TRAIL") ? std::strtoul(std::getenv("GAME_RANDOM_TAPS_TRAIL"), nullptr, 10) : 20;
+
 class RandomTapRun {
 public:
     RandomTapRun(GameHarness& game, unsigned seed) : game_(game), rng_(seed), seed_(seed) {}
@@ -109,7 +112,7 @@ private:
 
     void Note(const std::string& what) {
         trail_.push_back(std::to_string(tap_) + ": " + what);
-        if (trail_.size() > 20) trail_.pop_front();
+        if (trail_.size() > kTrail) trail_.pop_front();
         g_trail = "seed " + std::to_string(seed_) + ", tap " + std::to_string(tap_) + ", last taps:";
         for (const auto& t : trail_) g_trail += "\n  " + t;
     }
@@ -360,6 +363,7 @@ TEST(RandomTapTest, SeededRunsKeepTheStateWhole) {
 }
 
 // The long run: GAME_RANDOM_TAPS=SEEDSxSTEPS plays seeds 1 to SEEDS, STEPS random steps each
+// (FIRST-LASTxSTEPS plays seeds FIRST to LAST, to replay one)
 // (400x250: 100,000 steps, some 108,000 taps); without it this case does nothing.
 TEST(RandomTapTest, LongRun) {
     const char* spec = std::getenv("GAME_RANDOM_TAPS");
@@ -367,12 +371,15 @@ TEST(RandomTapTest, LongRun) {
 #ifdef ROBUST_SANITIZED
     __sanitizer_set_death_callback(PrintTrail);
 #endif
-    int seeds = 0, taps = 0;
-    ASSERT_EQ(std::sscanf(spec, "%dx%d", &seeds, &taps), 2) << "GAME_RANDOM_TAPS=" << spec;
+    int first = 1, seeds = 0, taps = 0;
+    if (std::sscanf(spec, "%d-%dx%d", &first, &seeds, &taps) != 3) {
+        first = 1;
+        ASSERT_EQ(std::sscanf(spec, "%dx%d", &seeds, &taps), 2) << "GAME_RANDOM_TAPS=" << spec;
+    }
     g_totals = {};
     auto start = std::chrono::steady_clock::now();
     int failed = 0;
-    for (int seed = 1; seed <= seeds; ++seed) {
+    for (int seed = first; seed <= seeds; ++seed) {
         Case c{static_cast<unsigned>(seed), seed % 10 == 0 ? "Splash" : "TitleScene", seed % 3 != 0, seed % 16,
                seed % 50 == 0};
         std::string fault = PlayCase(c, taps);
@@ -380,9 +387,9 @@ TEST(RandomTapTest, LongRun) {
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("random taps: seeds 1-%d, %ld steps: %ld single taps, %ld double taps, %ld two-finger taps "
+    std::printf("random taps: seeds %d-%d, %ld steps: %ld single taps, %ld double taps, %ld two-finger taps "
                 "(%ld taps in all), the rest selections, uses, relaunches and waits; %d seeds failed; %.1f s\n",
-                seeds, g_totals.steps, g_totals.singles, g_totals.doubles, g_totals.pairs,
+                first, seeds, g_totals.steps, g_totals.singles, g_totals.doubles, g_totals.pairs,
                 g_totals.singles + 2 * (g_totals.doubles + g_totals.pairs), failed, seconds);
 }
 
