@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/Resources.h"
 #include "state/Global.h"
 #include "state/StateCondition.h"
 #include "tests/support/GameHarness.h"
@@ -49,6 +52,30 @@ TEST_F(StateConditionTest, TermsGroupsAndNegationsReadTheGameState) {
         EXPECT_FALSE(cond.Parse(bad, error)) << bad;
         EXPECT_NE(error.find(bad), std::string::npos) << bad << ": " << error;  // names the whole condition
     }
+}
+
+// A broken condition or mismatched lists in a template are data errors that name the file,
+// the object and the bad words; a sound one is none.
+TEST_F(StateConditionTest, TheDataCheckNamesABrokenCondition) {
+    GameHarness::AddFixture("t/state_views.yaml", R"(
+name: root
+StateShow: {objects: [a], when: ["found:0 | flg:open_cafe"]}
+children:
+  - name: a
+    text: {text: "x"}
+    StateCaption: {when: ["used:1", "held:2"], text: ["one", "two"], ja: ["いち"]}
+  - name: b
+    StateShow: {objects: [a], when: ["!used:0,1 | flag:open_cafe"]}
+)");
+    std::vector<std::string> ours;
+    for (const auto& p : engine::Resources::CheckAll())
+        if (p.rfind("t/state_views.yaml", 0) == 0) ours.push_back(p);
+    std::sort(ours.begin(), ours.end());
+    const std::vector<std::string> expected = {
+        "t/state_views.yaml: object 'root': StateShow: bad state condition term 'flg:open_cafe' in \"found:0 | flg:open_cafe\"",
+        "t/state_views.yaml: object 'root/a': StateCaption: when, text and ja differ in length",
+    };
+    EXPECT_EQ(ours, expected);
 }
 
 }  // namespace
