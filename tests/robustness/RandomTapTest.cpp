@@ -104,17 +104,27 @@ private:
     unsigned seed_;
     int tap_ = 0;
     int idle_ = 0;
-    std::deque<std::string> trail_;
+    struct TrailLine {
+        int first, last;
+        std::string what;
+    };
+    std::deque<TrailLine> trail_;
     std::string fault_;
 
     // The engine's output is the same everywhere; the library's distributions are not.
     int Pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
 
     void Note(const std::string& what) {
-        trail_.push_back(std::to_string(tap_) + ": " + what);
-        if (trail_.size() > kTrail) trail_.pop_front();
+        // A run of the same step is one line, so a long wait cannot push its cause out.
+        if (!trail_.empty() && trail_.back().what == what) {
+            trail_.back().last = tap_;
+        } else {
+            trail_.push_back({tap_, tap_, what});
+            if (trail_.size() > kTrail) trail_.pop_front();
+        }
         g_trail = "seed " + std::to_string(seed_) + ", tap " + std::to_string(tap_) + ", last taps:";
-        for (const auto& t : trail_) g_trail += "\n  " + t;
+        for (const auto& t : trail_)
+            g_trail += "\n  " + std::to_string(t.first) + (t.last != t.first ? "-" + std::to_string(t.last) : "") + ": " + t.what;
     }
 
     bool Do(const std::string& line) {
