@@ -1,6 +1,6 @@
 // The page's loader (tools/web/build.sh wraps the program in it as game.js). It fetches the
-// program and the data package itself, so one progress bar counts every byte of both, then
-// starts the program with them. Everything here and in the program is inside this closure:
+// program and the data package itself, so one progress bar counts every byte of both,
+// compiles the program as it arrives, then starts it with the data. Everything here and in the program is inside this closure:
 // no page script can reach the game, its file system or its save through a global.
 (function () {
   'use strict';
@@ -42,42 +42,40 @@
     e.preventDefault();
   });
 
-  // Streams a file, reporting each chunk as it arrives.
+  // Fetches a file, reporting each chunk as it arrives; resolves to the response's body as
+  // a stream that counts, or (in a browser without streams) to the whole buffer.
   function fetchCounted(name, onBytes) {
     return fetch(name, { credentials: 'same-origin' }).then(function (response) {
       if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
-      if (!response.body || !response.body.getReader) {
-        return response.arrayBuffer().then(function (b) { onBytes(b.byteLength); return b; });
+      if (response.body && typeof TransformStream === 'function') {
+        return response.body.pipeThrough(new TransformStream({
+          transform: function (chunk, out) { onBytes(chunk.length); out.enqueue(chunk); },
+        }));
       }
-      var reader = response.body.getReader();
-      var parts = [];
-      var length = 0;
-      function pump() {
-        return reader.read().then(function (chunk) {
-          if (chunk.done) {
-            var all = new Uint8Array(length);
-            var at = 0;
-            parts.forEach(function (p) { all.set(p, at); at += p.length; });
-            return all.buffer;
-          }
-          parts.push(chunk.value);
-          length += chunk.value.length;
-          onBytes(chunk.value.length);
-          return pump();
-        });
-      }
-      return pump();
+      return response.arrayBuffer().then(function (b) { onBytes(b.byteLength); return b; });
     });
+  }
+  function whole(body) {
+    return body instanceof ArrayBuffer ? body : new Response(body).arrayBuffer();
+  }
+  // The program compiles while it downloads (and while the data does).
+  function compile(body) {
+    if (!(body instanceof ArrayBuffer) && WebAssembly.compileStreaming) {
+      return WebAssembly.compileStreaming(new Response(body, { headers: { 'Content-Type': 'application/wasm' } }));
+    }
+    return Promise.resolve(whole(body)).then(function (b) { return WebAssembly.compile(b); });
   }
 
   var total = FILES.reduce(function (sum, f) { return sum + f.size; }, 0);
   var done = 0;
+  var count = function (n) { done += n; progress(done, total); };
   progress(0, total);
-  Promise.all(FILES.map(function (f) {
-    return fetchCounted(f.name, function (n) { done += n; progress(done, total); });
-  })).then(function (buffers) {
+  Promise.all([
+    fetchCounted(FILES[0].name, count).then(compile),
+    fetchCounted(FILES[1].name, count).then(whole),
+  ]).then(function (ready) {
     progress(total, total);
-    start(buffers[0], buffers[1]);
+    start(ready[0], ready[1]);
   }, function (e) {
     console.error('loading failed:', e);
     say(TEXT.failed);
@@ -94,14 +92,20 @@
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
   }
 
-  function start(wasm, data) {
+  function start(program, data) {
     var box = canvas.getBoundingClientRect();
     var Module = {
       canvas: canvas,
       // The window is the canvas as laid out, so the picture is not stretched before the
       // first resize.
       arguments: ['--window', Math.max(1, Math.round(box.width)) + 'x' + Math.max(1, Math.round(box.height))],
-      wasmBinary: wasm,
+      instantiateWasm: function (imports, receive) {
+        WebAssembly.instantiate(program, imports).then(function (instance) { receive(instance, program); }, function (e) {
+          console.error('the program could not start:', e);
+          say(TEXT.stopped);
+        });
+        return {};
+      },
       getPreloadedPackage: function () { var d = data; data = null; return d; },
       onScreenDrawn: function (name) {
         // The first frame is on the canvas under the loading screen: fade that away.
@@ -114,7 +118,6 @@
       setStatus: function () {},
       onAbort: function () { say(TEXT.stopped); },
     };
-    wasm = null;
     /*@TEST@*/
     /*@PROGRAM@*/
   }

@@ -30,8 +30,9 @@ font="data/fonts/game.ttf"
 chars="$OUT/font/chars.txt"
 python3 tools/web/font_chars.py "$ROOT" "$chars"
 subset="$OUT/font/game.ttf"
-if [ ! -f "$subset" ] || [ "$chars" -nt "$subset" ] || [ "$font" -nt "$subset" ]; then
-  pyftsubset "$font" --text-file="$chars" --output-file="$subset.tmp" --no-hinting --layout-features='*' \
+if [ ! -f "$subset" ] || [ "$chars" -nt "$subset" ] || [ "$font" -nt "$subset" ] || [ "$0" -nt "$subset" ]; then
+  # No layout features: SDL_ttf (without HarfBuzz) uses none of them.
+  pyftsubset "$font" --text-file="$chars" --output-file="$subset.tmp" --no-hinting --layout-features='' \
     --name-IDs='*' --notdef-outline
   mv "$subset.tmp" "$subset"
   say "font subset: $(stat -c %s "$subset") bytes from $(stat -c %s "$font") ($(wc -m <"$chars") characters)"
@@ -76,12 +77,14 @@ sed -i -E "s/\"package_uuid\": \"[0-9a-f-]+\"/\"package_uuid\": \"$uuid\"/" "$OU
 mv "$OUT/data.js.tmp" "$OUT/data.js"
 
 # --- the program: the page players get, and the test page's with the play-script hook -------
+# -Oz: the smallest code (the page is downloaded on a phone's link).
 if [ ! -f "$OUT/cmake/build.ninja" ]; then
-  emcmake cmake -S . -B "$OUT/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+  emcmake cmake -S . -B "$OUT/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
     -DGAME_TESTS=OFF -DGAME_BENCH=OFF -DGAME_WEB_DEPS="$deps/prefix" >"$OUT/configure.log" 2>&1 \
     || { cat "$OUT/configure.log" >&2; exit 1; }
 else
-  cmake "$OUT/cmake" -DGAME_WEB_DEPS="$deps/prefix" >"$OUT/configure.log" 2>&1 || { cat "$OUT/configure.log" >&2; exit 1; }
+  cmake "$OUT/cmake" -DGAME_WEB_DEPS="$deps/prefix" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" >"$OUT/configure.log" 2>&1 \
+    || { cat "$OUT/configure.log" >&2; exit 1; }
 fi
 cmake --build "$OUT/cmake" --target game game_test >&2
 t2=$(now)

@@ -3,7 +3,7 @@
 
     icons.py ART.svg OUT_DIR BACKGROUND
 
-Writes icon-192.png, icon-512.png (the mark on a clear ground) and icon-maskable-512.png
+Writes favicon-32.png (for favicon.ico), icon-192.png, icon-512.png (the mark on a clear ground) and icon-maskable-512.png
 (the mark inside the safe circle of a maskable icon, on the splash's colour to every edge).
 Headless Chromium rasterises them, the browser that will show them. Skips the work when the
 icons are newer than the art and this script.
@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-SIZES = [("icon-192.png", 192, False), ("icon-512.png", 512, False), ("icon-maskable-512.png", 512, True)]
+SIZES = [("favicon-32.png", 32, False), ("icon-192.png", 192, False), ("icon-512.png", 512, False), ("icon-maskable-512.png", 512, True)]
 
 
 def svg(art, maskable, background):

@@ -66,7 +66,7 @@ def main():
     icons = pathlib.Path(a.icons)
     for n in ("icon-192.png", "icon-512.png", "icon-maskable-512.png"):
         copy(n, icons / n)
-    put("favicon.ico", favicon(icons / "icon-192.png"))
+    put("favicon.ico", favicon(icons / "favicon-32.png"))
 
     files = [{"name": "game.wasm", "size": (out / "game.wasm").stat().st_size},
              {"name": "game.data", "size": (out / "game.data").stat().st_size}]

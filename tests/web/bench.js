@@ -1,0 +1,194 @@
+#!/usr/bin/env node
+// Web figures, printed (never asserted): bytes over the wire of a first visit, time to the
+// first frame and to the title on a local link and on emulated slow 4G, whether the game
+// starts offline after one visit, and the CPU headless Chromium spends at a still title, in
+// a still location and during the splash's fade. Each figure comes from a fresh browser
+// profile. The page must be a test page (window.gameScreens; window.Module with the play-
+// script hook for the location figure).
+//
+//   node bench.js URL LABEL
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const [url, label] = process.argv.slice(2);
+if (!url) {
+  console.error('usage: bench.js URL LABEL');
+  process.exit(2);
+}
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const IDLE_S = Number(process.env.WEB_BENCH_IDLE_S || 20);
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
+// DevTools' "slow 4G": 1.6 Mbps down, 750 kbps up, 150 ms.
+const SLOW_4G = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const TICK = 100;  // USER_HZ on Linux
+
+class Browser {
+  async start() {
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'escape-web-bench-'));
+    const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+      '--disable-quic', '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--disable-extensions', '--mute-audio',
+      `--user-data-dir=${this.profile}`, '--remote-debugging-pipe', `--window-size=${PHONE.width},${PHONE.height}`];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    args.push('about:blank');
+    this.proc = spawn(CHROMIUM, args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
+    this.next = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    let buffer = '';
+    this.proc.stdio[4].on('data', (chunk) => {
+      buffer += chunk.toString('utf8');
+      let end;
+      while ((end = buffer.indexOf('\0')) >= 0) {
+        const msg = JSON.parse(buffer.slice(0, end));
+        buffer = buffer.slice(end + 1);
+        if (msg.id && this.pending.has(msg.id)) {
+          const { resolve, reject, method } = this.pending.get(msg.id);
+          this.pending.delete(msg.id);
+          if (msg.error) reject(new Error(`${method}: ${msg.error.message}`));
+          else resolve(msg.result);
+        } else if (msg.method) {
+          for (const l of this.listeners) l(msg);
+        }
+      }
+    });
+    const { targetInfos } = await this.send('Target.getTargets');
+    const target = targetInfos.find((t) => t.type === 'page');
+    ({ sessionId: this.session } = await this.send('Target.attachToTarget', { targetId: target.targetId, flatten: true }));
+    await this.page('Runtime.enable');
+    await this.page('Page.enable');
+    await this.page('Network.enable');
+    await this.page('Emulation.setDeviceMetricsOverride', PHONE);
+    await this.page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    this.wire = 0;
+    this.listeners.push((m) => {
+      if (m.method === 'Network.loadingFinished') this.wire += m.params.encodedDataLength;
+    });
+    return this;
+  }
+  send(method, params = {}, sessionId) {
+    const id = this.next++;
+    const msg = { id, method, params };
+    if (sessionId) msg.sessionId = sessionId;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, method });
+      this.proc.stdio[3].write(JSON.stringify(msg) + '\0');
+    });
+  }
+  page(method, params) { return this.send(method, params, this.session); }
+  async evaluate(expression) {
+    const r = await this.page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
+    return r.result.value;
+  }
+  async waitFor(expression, seconds) {
+    const until = Date.now() + seconds * 1000;
+    for (;;) {
+      let v;
+      try { v = await this.evaluate(expression); } catch (e) { /* the page is loading */ }
+      if (v) return v;
+      if (Date.now() > until) return null;
+      await sleep(50);
+    }
+  }
+  // CPU seconds of Chromium and every process under it.
+  cpu() {
+    const procs = new Map();
+    for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        procs.set(Number(pid), { ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) });
+      } catch (e) { /* gone */ }
+    }
+    const mine = new Set([this.proc.pid]);
+    let grew = true;
+    while (grew) {
+      grew = false;
+      for (const [pid, p] of procs) if (!mine.has(pid) && mine.has(p.ppid)) { mine.add(pid); grew = true; }
+    }
+    let ticks = 0;
+    for (const pid of mine) ticks += procs.get(pid)?.ticks || 0;
+    return ticks / TICK;
+  }
+  async cpuOver(seconds) {
+    const c0 = this.cpu();
+    const t0 = Date.now();
+    await sleep(seconds * 1000);
+    return (this.cpu() - c0) / ((Date.now() - t0) / 1000) * 100;
+  }
+  async stop() {
+    try { this.proc.kill('SIGKILL'); } catch (e) { /* gone */ }
+    await sleep(300);
+    try { fs.rmSync(this.profile, { recursive: true, force: true }); } catch (e) { /* left */ }
+  }
+}
+
+const firstFrames = `(window.gameScreens || []).length && window.gameScreens`;
+const titleShown = `(window.gameScreens || []).some((s) => s.name === 'TitleScene') && window.gameScreens`;
+
+async function load(b, conditions) {
+  if (conditions) {
+    await b.page('Network.setCacheDisabled', { cacheDisabled: true });
+    await b.page('Network.emulateNetworkConditions', conditions);
+  }
+  await b.page('Page.navigate', { url });
+  const screens = await b.waitFor(titleShown, 120);
+  if (!screens) return null;
+  return { first: screens[0].ms, title: screens.find((s) => s.name === 'TitleScene').ms };
+}
+
+const ms = (v) => (v == null ? 'n/a' : `${(v / 1000).toFixed(2)} s`);
+
+async function main() {
+  const tag = label ? `${label}: ` : '';
+  {
+    const b = await new Browser().start();
+    const t = await load(b);
+    console.log(`web bench: ${tag}local link: first frame ${ms(t && t.first)}, title ${ms(t && t.title)}, ` +
+      `${(b.wire / 1e6).toFixed(3)} MB over the wire`);
+    // The fade: the splash's mark fades in and out before the title; measured again on a
+    // reload (the files come from the cache then), from its first frame.
+    await b.evaluate('window.gameScreens = []');
+    await b.page('Page.reload');
+    await b.waitFor(firstFrames, 60);
+    await sleep(500);
+    const fade = await b.cpuOver(3);
+    await b.waitFor(titleShown, 60);
+    await sleep(2000);
+    const title = await b.cpuOver(IDLE_S);
+    console.log(`web bench: ${tag}CPU of headless Chromium: ${fade.toFixed(1)} % of a core during the splash fade (3 s), ` +
+      `${title.toFixed(1)} % at a still title (${IDLE_S} s)`);
+    const hook = await b.evaluate(`typeof Module === 'object' && typeof Module.ccall === 'function'`);
+    if (hook) {
+      const run = (line) => `Module.ccall('game_run_line', 'string', ['string'], [${JSON.stringify(line)}])`;
+      await b.evaluate(run('launch GameScene'));
+      const inGame = await b.waitFor(`${run('expect screen GameScene')} === ''`, 30);
+      await sleep(3000);
+      const still = inGame ? await b.cpuOver(IDLE_S) : null;
+      console.log(`web bench: ${tag}CPU of headless Chromium in a still location (the park): ` +
+        `${still == null ? 'n/a' : still.toFixed(1) + ' %'} of a core (${IDLE_S} s)`);
+    }
+    // Offline after this one visit: the network goes, the page reloads.
+    await b.waitFor(`navigator.serviceWorker && navigator.serviceWorker.controller`, 15);
+    await b.page('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await b.evaluate('window.gameScreens = []');
+    await b.page('Page.reload');
+    const off = await b.waitFor(titleShown, 30);
+    console.log(`web bench: ${tag}offline start after one visit: ${off ? 'passes' : 'fails'}`);
+    await b.stop();
+  }
+  {
+    const b = await new Browser().start();
+    const t = await load(b, SLOW_4G);
+    console.log(`web bench: ${tag}slow 4G (1.6 Mbps, 150 ms): first frame ${ms(t && t.first)}, title ${ms(t && t.title)}, ` +
+      `${(b.wire / 1e6).toFixed(3)} MB over the wire`);
+    await b.stop();
+  }
+}
+
+main().then(() => process.exit(0), (e) => { console.error(`web bench: ${e.message}`); process.exit(1); });
