@@ -4,8 +4,12 @@
 #include <cstring>
 #include <string>
 
+// The page players get is built without the tools (GAME_NO_TOOLS): no play-script runner,
+// no data checker.
+#ifndef GAME_NO_TOOLS
 #include "app/DataChecker.h"
 #include "app/Runner.h"
+#endif
 #include "app/Services.h"
 #include "platform/Browser.h"
 #include "platform/Engine.h"
@@ -57,7 +61,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+#ifdef GAME_NO_TOOLS
+    if (checkData || !script.empty()) {
+        std::fprintf(stderr, "this build has no data checker and no play-script runner\n");
+        return 2;
+    }
+#else
     if (checkData) return app::CheckData(options.dataRoot);
+#endif
 
     options.drawOnDemand = options.headless && !script.empty() && !drawAlways;
     options.drawEveryFrame = drawAlways;
@@ -70,10 +81,13 @@ int main(int argc, char** argv) {
     }
     app::Services::Install();
     int code = 0;
+#ifndef GAME_NO_TOOLS
     if (!script.empty()) {
         app::Runner runner(script, failShot);
         code = runner.Run();
-    } else if (!engine.Launch(error)) {
+    } else
+#endif
+    if (!engine.Launch(error)) {
         std::fprintf(stderr, "cannot start: %s\n", error.c_str());
         code = 1;
     } else if (engine::Browser::Active()) {

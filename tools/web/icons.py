@@ -5,7 +5,8 @@
 
 Writes favicon-32.png (for favicon.ico), icon-192.png, icon-512.png (the mark on a clear ground) and icon-maskable-512.png
 (the mark inside the safe circle of a maskable icon, on the splash's colour to every edge).
-Headless Chromium rasterises them, the browser that will show them. Skips the work when the
+Headless Chromium rasterises them, the browser that will show them; ImageMagick
+reduces them to a palette. Skips the work when the
 icons are newer than the art and this script.
 """
 import os
@@ -14,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 
+CONVERT = "/usr/bin/convert"  # ImageMagick's, for the palette
 SIZES = [("favicon-32.png", 32, False), ("icon-192.png", 192, False), ("icon-512.png", 512, False), ("icon-maskable-512.png", 512, True)]
 
 
@@ -54,6 +56,13 @@ def main(art_path, out_dir, background):
             r = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=60)
             if r.returncode != 0 or not (out / name).exists():
                 sys.exit(f"icons: chromium could not draw {name}:\n{r.stderr[-2000:]}")
+            # A palette of 255 colours: a third of the bytes, no visible change for flat art.
+            if os.path.exists(CONVERT):
+                q = subprocess.run([CONVERT, str(out / name), "-strip", "-colors", "255", "-define",
+                                    "png:compression-level=9", str(out / (name + ".tmp.png"))], capture_output=True, text=True)
+                if q.returncode != 0:
+                    sys.exit(f"icons: convert failed on {name}:\n{q.stderr[-2000:]}")
+                os.replace(out / (name + ".tmp.png"), out / name)
 
 
 if __name__ == "__main__":
