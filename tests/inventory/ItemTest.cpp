@@ -7,6 +7,8 @@
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/Text.h"
 #include "platform/World.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
@@ -290,6 +292,28 @@ TEST_F(ItemTest, ViewsRestoreWhatWasTappedAway) {
     auto disk = game.Reread();
     EXPECT_EQ(disk->GetInt("eat_ice", -1), 1);
     EXPECT_EQ(disk->GetInt("beer_ok", -1), 1);
+}
+
+// Every item view names its item in both languages, and no two views share a name.
+TEST_F(ItemTest, EveryViewNamesItsItemInBothLanguages) {
+    Start();
+    std::map<std::string, int> english, japanese;
+    for (int n = 0; n < Global::instance->totalItems - 1; ++n) {
+        SCOPED_TRACE("item " + std::to_string(n));
+        std::string error;
+        engine::Obj view = engine::Resources::Instantiate("about/Item" + std::to_string(n), engine::World::Get().Find("About"), &error);
+        ASSERT_TRUE(view.Valid()) << error;
+        auto* label = view.Child("itemname/label").GetComponent<engine::Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->text.empty());
+        EXPECT_FALSE(label->ja.empty());
+        EXPECT_EQ(english.count(label->text), 0u) << label->text << " also names item " << english[label->text];
+        EXPECT_EQ(japanese.count(label->ja), 0u) << label->ja << " also names item " << japanese[label->ja];
+        english[label->text] = n;
+        japanese[label->ja] = n;
+        view.Destroy();
+        game.Frames(1);
+    }
 }
 
 }  // namespace
