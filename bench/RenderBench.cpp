@@ -1,0 +1,271 @@
+// Drawing speed and memory of the real game, every frame drawn in software (headless).
+//
+//   RenderBench [game-binary] [--quick]   (default: app/game beside this program's build directory)
+//
+// 1. The busiest screens, reached by play-script lines: frame time (median, p99).
+// 2. The walkthrough in this process with every frame drawn: the whole time, the worst frame
+//    of its moves (the frame of a move's tap and the one after) and the worst frame overall.
+// 3. The game program in a fresh process: the walkthrough with --draw-always (wall time and
+//    peak resident memory), and process start to the first drawn title and splash frame.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+#include "app/Services.h"
+#include "platform/Engine.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+const fs::path kSource = fs::path(GAME_DATA_ROOT).parent_path();
+const fs::path kPlay = kSource / "tests/play";
+
+// Frame intervals, taken from a service tick: one tick per frame, so the time between two
+// ticks is one whole frame (its update, its drawing) wherever the runner calls it from.
+struct FrameClock {
+    Clock::time_point last{};
+    bool running = false;
+    std::vector<double>* sink = nullptr;
+    void Tick() {
+        Clock::time_point now = Clock::now();
+        if (running && sink) sink->push_back(Ms(now - last));
+        last = now;
+        running = true;
+    }
+};
+FrameClock g_clock;
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+bool Run(app::Runner& runner, const std::string& line, const char* where) {
+    std::string reason;
+    if (runner.Execute(line, reason)) return true;
+    std::fprintf(stderr, "%s: \"%s\" failed: %s\n", where, line.c_str(), reason.c_str());
+    return false;
+}
+
+// The lines of a play script up to and including the first line that starts with `until`.
+std::vector<std::string> Prefix(const fs::path& file, const std::string& until) {
+    std::vector<std::string> out;
+    for (const auto& l : ReadLines(file)) {
+        out.push_back(l);
+        if (l.rfind(until, 0) == 0) break;
+    }
+    return out;
+}
+
+struct Percentiles {
+    double median = 0, p99 = 0, max = 0;
+};
+Percentiles Of(std::vector<double> v) {
+    Percentiles p;
+    if (v.empty()) return p;
+    std::sort(v.begin(), v.end());
+    p.median = v[v.size() / 2];
+    p.p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    p.max = v.back();
+    return p;
+}
+
+bool Boot(const fs::path& dataDir) {
+    engine::EngineOptions options;
+    options.headless = true;
+    options.dataDir = dataDir.string();
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+    std::string error;
+    app::Services::Configure("en");
+    if (!engine::Engine::Get().Boot(options, error)) {
+        std::fprintf(stderr, "boot: %s\n", error.c_str());
+        return false;
+    }
+    app::Services::Install();
+    engine::Engine::Get().AddService({"bench-clock", nullptr, [] { g_clock.Tick(); }, nullptr, nullptr});
+    return true;
+}
+
+// After a case, the store goes, so that the next case's title starts a new game at once.
+void Forget(const fs::path& dataDir) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dataDir, ec)) fs::remove_all(e.path(), ec);
+}
+
+void Busy(const char* name, const std::vector<std::string>& lines, int frames, const fs::path& dataDir) {
+    {
+        app::Runner runner("", "");
+        bool ok = true;
+        for (const auto& l : lines)
+            if (!(ok = Run(runner, l, name))) break;
+        if (ok) {
+            std::vector<double> times;
+            Run(runner, "frames 30", name);
+            g_clock.sink = &times;
+            g_clock.running = false;
+            Run(runner, "frames " + std::to_string(frames + 1), name);
+            g_clock.sink = nullptr;
+            Percentiles p = Of(times);
+            std::printf("  %-40s median %6.2f ms   p99 %6.2f ms   max %6.2f ms   (%zu frames)\n", name, p.median, p.p99,
+                        p.max, times.size());
+        }
+        engine::Engine::Get().Quit();
+    }
+    Forget(dataDir);
+}
+
+void Walkthrough() {
+    std::vector<double> all, moves;
+    {
+        app::Runner runner("", "");
+        g_clock.sink = &all;
+        g_clock.running = false;
+        Clock::time_point start = Clock::now();
+        bool afterMove = false;
+        for (const auto& l : ReadLines(kPlay / "walkthrough.play")) {
+            size_t before = all.size();
+            if (!Run(runner, l, "walkthrough")) break;
+            // The move's own frame and the next one (its first full frame in the new place).
+            bool move = l.rfind("tap MoveMethod.", 0) == 0;
+            size_t take = move ? all.size() - before : (afterMove && all.size() > before ? 1 : 0);
+            for (size_t i = before; i < before + take && i < all.size(); ++i) moves.push_back(all[i]);
+            if (move) afterMove = true;
+            else if (all.size() > before) afterMove = false;
+        }
+        double total = Ms(Clock::now() - start);
+        g_clock.sink = nullptr;
+        Percentiles a = Of(all), m = Of(moves);
+        struct rusage ru {};
+        getrusage(RUSAGE_SELF, &ru);
+        std::printf("  %-40s %8.0f ms   %zu frames\n", "whole walkthrough, every frame drawn", total, all.size());
+        std::printf("  %-40s median %6.2f ms   p99 %6.2f ms   worst %6.2f ms   (%zu frames)\n", "frames of its moves",
+                    m.median, m.p99, m.max, moves.size());
+        std::printf("  %-40s median %6.2f ms   p99 %6.2f ms   worst %6.2f ms\n", "every frame", a.median, a.p99, a.max);
+        std::printf("  %-40s %8.1f MB (this process, the busy screens before it included)\n", "peak resident memory",
+                    ru.ru_maxrss / 1024.0);
+        engine::Engine::Get().Quit();
+    }
+}
+
+struct SpawnResult {
+    double ms = -1;
+    double peakMb = 0;
+};
+
+SpawnResult Spawn(const std::string& binary, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Clock::time_point start = Clock::now();
+    pid_t pid;
+    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    SpawnResult r;
+    if (rc != 0) return r;
+    int status = 0;
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    double ms = Ms(Clock::now() - start);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        r.ms = ms;
+        r.peakMb = ru.ru_maxrss / 1024.0;
+    }
+    return r;
+}
+
+void Startup(const char* what, const std::string& binary, const fs::path& root, const std::string& screen, int runs) {
+    fs::path script = root / ("first-" + screen + ".play");
+    std::ofstream(script) << "launch " << screen << "\n";
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        fs::path dd = root / ("dd-" + screen + std::to_string(i));
+        SpawnResult r = Spawn(binary, {"--headless", "--draw-always", "--lang", "en", "--data-dir", dd.string(), "--script",
+                                       script.string()});
+        if (r.ms < 0) {
+            std::printf("  %-40s failed\n", what);
+            return;
+        }
+        times.push_back(r.ms);
+    }
+    Percentiles p = Of(times);
+    std::printf("  %-40s median %7.1f ms   min %7.1f ms   (%d runs; start to exit after its first frame)\n", what,
+                p.median, *std::min_element(times.begin(), times.end()), runs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    bool quick = false;
+    std::string binary;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--quick") quick = true;
+        else binary = a;
+    }
+    if (binary.empty()) binary = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "app/game").string();
+    const char* tmp = std::getenv("TMPDIR");
+    fs::path root = fs::path(tmp && *tmp ? tmp : "/tmp") / ("renderbench-" + std::to_string(getpid()));
+    fs::create_directories(root);
+    int frames = quick ? 100 : 300;
+
+    // One boot for all: each case starts with a launch (and a new game where it plays).
+    if (!Boot(root / "dd")) return 1;
+    std::printf("busiest screens, a full 1080x1920 frame in software each frame:\n");
+    Busy("study close-up (the computer)", Prefix(kPlay / "area4.play", "tap Scene4_room1Manager.PcButton"), frames, root / "dd");
+    Busy("entrance hall, shelf and box panels", Prefix(kPlay / "area5.play", "tap Scene5_entranceManager.BoxButton"),
+         frames, root / "dd");
+    Busy("hint screen", {"launch HintScene"}, frames, root / "dd");
+    Busy("ending screen", {"launch EndScene"}, frames, root / "dd");
+    Busy("title screen", {"launch TitleScene"}, frames, root / "dd");
+
+    std::printf("walkthrough in this process:\n");
+    Walkthrough();
+    engine::Engine::Get().Shutdown();
+
+    std::printf("the game program, a fresh process each:\n");
+    if (!fs::exists(binary)) {
+        std::printf("  skipped (no game program at %s)\n", binary.c_str());
+    } else {
+        SpawnResult w = Spawn(binary, {"--headless", "--draw-always", "--data-dir", (root / "wd").string(), "--script",
+                                       (kPlay / "walkthrough.play").string()});
+        if (w.ms < 0) std::printf("  %-40s failed\n", "walkthrough --draw-always");
+        else {
+            std::printf("  %-40s %8.0f ms\n", "walkthrough --draw-always", w.ms);
+            std::printf("  %-40s %8.1f MB\n", "  its peak resident memory", w.peakMb);
+        }
+        Startup("start to the first title frame", binary, root, "TitleScene", quick ? 3 : 7);
+        Startup("start to the first splash frame", binary, root, "Splash", quick ? 3 : 7);
+        Startup("start to the engine demo's frame", binary, root, "Demo", quick ? 3 : 7);
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+}
