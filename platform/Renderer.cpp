@@ -61,13 +61,17 @@ bool Renderer::Init(bool headless, int windowWidth, int windowHeight, bool vsync
 }
 
 void Renderer::ClearCaches() {
-    for (auto& [_, t] : sprites_)
-        if (t) SDL_DestroyTexture(t);
+    for (auto& [_, r] : sprites_)
+        if (r.texture) SDL_DestroyTexture(r.texture);
     sprites_.clear();
+    rasterBytes_ = 0;
     for (auto& [_, t] : texts_) SDL_DestroyTexture(t.texture);
     texts_.clear();
     for (auto& p : pictures_) SDL_DestroyTexture(p.texture);
     pictures_.clear();
+    for (auto& [_, t] : plains_) SDL_DestroyTexture(t);
+    plains_.clear();
+    commands_.clear();
 }
 
 void Renderer::Shutdown() {
@@ -94,8 +98,9 @@ void Renderer::SetVSync(bool vsync) {
 void Renderer::BeginFrame() {
     ++frame_;
     SDL_SetRenderTarget(renderer_, canvas_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    commands_.clear();
+    // The clear is a draw like any other, so a full-screen picture above skips it.
+    FillRect({0, 0, float(kCanvasWidth), float(kCanvasHeight)}, Color{0, 0, 0, 255});
     DrawContext::SetCurrent(this);
 }
 
@@ -107,6 +112,10 @@ static SDL_Rect Letterbox(int ww, int wh) {
 
 void Renderer::EndFrame() {
     DrawContext::SetCurrent(nullptr);
+    Flush();
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+    retired_.clear();
+    Evict();
     // Text textures not drawn for a while go, so a changing label cannot grow the cache.
     if (frame_ % 120 == 0) {
         for (auto it = texts_.begin(); it != texts_.end();) {
@@ -175,19 +184,177 @@ static SDL_Rect ToPixels(const Rect& r) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+namespace {
+constexpr SDL_Rect kCanvasRect{0, 0, kCanvasWidth, kCanvasHeight};
+SDL_Rect Sdl(const auto& b) { return {b.x, b.y, b.w, b.h}; }
+// Rows of a plain texture; a taller fill is drawn as several unscaled copies of it.
+constexpr int kPlainRows = 240;
+// The canvas's own layout without its alpha: a surface-alpha copy in that layout is SDL's
+// fast blend.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+constexpr Uint32 kPlainFormat = SDL_PIXELFORMAT_RGBX8888;
+#else
+constexpr Uint32 kPlainFormat = SDL_PIXELFORMAT_XBGR8888;
+#endif
+
+bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// a minus b, appended to out as up to four rectangles.
+void Subtract(const SDL_Rect& a, const SDL_Rect& b, std::vector<SDL_Rect>& out) {
+    SDL_Rect i;
+    if (!SDL_IntersectRect(&a, &b, &i)) {
+        out.push_back(a);
+        return;
+    }
+    if (i.y > a.y) out.push_back({a.x, a.y, a.w, i.y - a.y});
+    if (i.y + i.h < a.y + a.h) out.push_back({a.x, i.y + i.h, a.w, a.y + a.h - i.y - i.h});
+    if (i.x > a.x) out.push_back({a.x, i.y, i.x - a.x, i.h});
+    if (i.x + i.w < a.x + a.w) out.push_back({i.x + i.w, i.y, a.x + a.w - i.x - i.w, i.h});
+}
+}  // namespace
+
+void Renderer::Record(Command c) {
+    if (c.dst.w <= 0 || c.dst.h <= 0) return;
+    if (!c.texture || c.exact) {
+        // Off-canvas parts go now, so that the cover test sees only what can show.
+        SDL_Rect dst = Sdl(c.dst), clipped;
+        if (!SDL_IntersectRect(&dst, &kCanvasRect, &clipped)) return;
+        if (c.texture) {
+            c.src.x += clipped.x - c.dst.x;
+            c.src.y += clipped.y - c.dst.y;
+            c.src.w = clipped.w;
+            c.src.h = clipped.h;
+        }
+        c.dst = {clipped.x, clipped.y, clipped.w, clipped.h};
+    }
+    commands_.push_back(c);
+}
+
+void Renderer::Flush() {
+    stats_ = FrameStats{};
+    stats_.recorded = static_cast<int>(commands_.size());
+    // Back to front: each draw loses what the opaque draws above it cover. Parts of unscaled
+    // draws can be drawn alone; a scaled one is skipped only when covered whole.
+    std::vector<SDL_Rect> cover, parts, work, next;
+    std::vector<std::pair<size_t, size_t>> spans(commands_.size());
+    for (size_t i = commands_.size(); i-- > 0;) {
+        const Command& c = commands_[i];
+        SDL_Rect dst = Sdl(c.dst);
+        work.assign(1, dst);
+        bool divisible = !c.texture || c.exact;
+        for (const SDL_Rect& o : cover) {
+            if (!divisible) {
+                if (Inside(dst, o)) work.clear();
+                if (work.empty()) break;
+                continue;
+            }
+            next.clear();
+            for (const SDL_Rect& w : work) Subtract(w, o, next);
+            work.swap(next);
+            // Many slivers cost more than the few pixels they would save.
+            if (work.empty() || work.size() > 6) break;
+        }
+        spans[i] = {parts.size(), work.size()};
+        parts.insert(parts.end(), work.begin(), work.end());
+        if (work.empty()) ++stats_.skipped;
+        if (c.opaque) {
+            if (cover.size() < 8) cover.push_back(dst);
+            else {
+                // Keep the largest covers.
+                auto smallest = std::min_element(cover.begin(), cover.end(), [](const SDL_Rect& a, const SDL_Rect& b) {
+                    return long(a.w) * a.h < long(b.w) * b.h;
+                });
+                if (long(smallest->w) * smallest->h < long(dst.w) * dst.h) *smallest = dst;
+            }
+        }
+    }
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        auto [first, count] = spans[i];
+        if (count) ++stats_.drawn;
+        for (size_t k = first; k < first + count; ++k) {
+            Execute(commands_[i], {parts[k].x, parts[k].y, parts[k].w, parts[k].h});
+            stats_.pixelsDrawn += long(parts[k].w) * parts[k].h;
+        }
+    }
+    commands_.clear();
+}
+
+void Renderer::Execute(const Command& c, const Box& box) {
+    SDL_Rect part = Sdl(box);
+    if (!c.texture) {
+        if (c.opaque) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, 255);
+            SDL_RenderFillRect(renderer_, &part);
+            return;
+        }
+        if (SDL_Texture* plain = PlainTexture(c.color)) {
+            SDL_SetTextureAlphaMod(plain, c.color.a);
+            for (int y = part.y; y < part.y + part.h; y += kPlainRows) {
+                int rows = std::min(kPlainRows, part.y + part.h - y);
+                SDL_Rect src{0, 0, part.w, rows}, dst{part.x, y, part.w, rows};
+                SDL_RenderCopy(renderer_, plain, &src, &dst);
+            }
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRect(renderer_, &part);
+        return;
+    }
+    SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    if (!c.exact) {
+        SDL_Rect src = Sdl(c.src), dst = Sdl(c.dst);
+        SDL_RenderCopy(renderer_, c.texture, &src, &dst);
+        return;
+    }
+    SDL_Rect src{c.src.x + part.x - c.dst.x, c.src.y + part.y - c.dst.y, part.w, part.h};
+    SDL_RenderCopy(renderer_, c.texture, &src, &part);
+}
+
+SDL_Texture* Renderer::PlainTexture(Color color) {
+    uint32_t key = (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+    auto it = plains_.find(key);
+    if (it != plains_.end()) return it->second;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kPlainFormat, SDL_TEXTUREACCESS_STATIC, kCanvasWidth, kPlainRows);
+    if (t) {
+        SDL_PixelFormat* format = SDL_AllocFormat(kPlainFormat);
+        std::vector<Uint32> pixels(size_t(kCanvasWidth) * kPlainRows,
+                                   format ? SDL_MapRGB(format, color.r, color.g, color.b) : 0);
+        if (format) SDL_FreeFormat(format);
+        SDL_UpdateTexture(t, nullptr, pixels.data(), kCanvasWidth * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    plains_[key] = t;
+    return t;
+}
+
 void Renderer::FillRect(const Rect& rect, Color color) {
     if (!renderer_ || color.a == 0) return;
     SDL_Rect r = ToPixels(rect);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(renderer_, &r);
+    Record({nullptr, {}, {r.x, r.y, r.w, r.h}, color, color.a == 255, true});
 }
 
-SDL_Texture* Renderer::SpriteTexture(const std::string& path, int w, int h) {
+static bool FullyOpaque(const SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h) {
     auto key = std::make_tuple(path, w, h);
     auto it = sprites_.find(key);
-    if (it != sprites_.end()) return it->second;
-    std::string error;
-    SDL_Texture* texture = nullptr;
+    if (it != sprites_.end()) return &it->second;
+    Raster raster;
     std::string resolved = Resources::ResolveSprite(path);
     std::string file = Resources::PathOf(resolved);
     SDL_Surface* surface = nullptr;
@@ -197,14 +364,45 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& path, int w, int h) {
         SDL_RWclose(rw);
     }
     if (surface) {
-        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        raster.opaque = FullyOpaque(surface);
+        raster.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        raster.w = surface->w;
+        raster.h = surface->h;
+        raster.bytes = size_t(surface->w) * surface->h * 4;
         SDL_FreeSurface(surface);
     } else if (!reportedMissing_[path]) {
         reportedMissing_[path] = true;
         Log::Error("sprite \"" + path + "\" cannot be loaded: " + IMG_GetError());
     }
-    sprites_[key] = texture;
-    return texture;
+    if (!raster.texture) raster.bytes = 0;
+    rasterBytes_ += raster.bytes;
+    return &sprites_.emplace(key, raster).first->second;
+}
+
+void Renderer::Evict() {
+    if (rasterBytes_ <= rasterBudget_) return;
+    std::vector<decltype(sprites_)::iterator> old;
+    for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
+        if (it->second.texture && it->second.lastUsed < frame_) old.push_back(it);
+    std::sort(old.begin(), old.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (auto it : old) {
+        if (rasterBytes_ <= rasterBudget_) break;
+        rasterBytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        sprites_.erase(it);
+    }
+}
+
+void Renderer::DropRastersUnusedSince(long mark) {
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (it->second.texture && it->second.lastUsed < mark) {
+            rasterBytes_ -= it->second.bytes;
+            SDL_DestroyTexture(it->second.texture);
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool Renderer::LoadSprite(const std::string& path, int w, int h, std::string& error) {
@@ -229,11 +427,11 @@ void Renderer::DrawSprite(const Sprite& sprite, const Rect& rect, Color tint) {
     if (!renderer_ || sprite.empty() || tint.a == 0) return;
     SDL_Rect r = ToPixels(rect);
     if (r.w <= 0 || r.h <= 0) return;
-    SDL_Texture* t = SpriteTexture(sprite.path, r.w, r.h);
-    if (!t) return;
-    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(t, tint.a);
-    SDL_RenderCopy(renderer_, t, nullptr, &r);
+    Raster* raster = SpriteRaster(sprite.path, r.w, r.h);
+    raster->lastUsed = frame_;
+    if (!raster->texture) return;
+    Record({raster->texture, {0, 0, raster->w, raster->h}, {r.x, r.y, r.w, r.h}, tint, raster->opaque && tint.a == 255,
+            raster->w == r.w && raster->h == r.h});
 }
 
 TTF_Font* Renderer::Font(int size) {
@@ -299,8 +497,9 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const R
         if (!font) return;
         SDL_Color c{style.color.r, style.color.g, style.color.b, 255};
         int skip = TTF_FontLineSkip(font);
+        // In the canvas's layout, SDL's blend of it is the fast one.
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, block.width), std::max(1, block.height), 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+                                                        SDL_PIXELFORMAT_RGBA32);
         if (!s) return;
         SDL_FillRect(s, nullptr, 0);
         for (size_t i = 0; i < block.lines.size(); ++i) {
@@ -327,8 +526,7 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const R
     else if (style.align == Align::Right) dst.x = box.x + box.w - tt.w;
     if (style.valign == VAlign::Middle) dst.y = box.y + (box.h - tt.h) / 2;
     else if (style.valign == VAlign::Bottom) dst.y = box.y + box.h - tt.h;
-    SDL_SetTextureAlphaMod(tt.texture, style.color.a);
-    SDL_RenderCopy(renderer_, tt.texture, nullptr, &dst);
+    Record({tt.texture, {0, 0, tt.w, tt.h}, {dst.x, dst.y, dst.w, dst.h}, Color{255, 255, 255, style.color.a}, false, true});
 }
 
 void Renderer::DrawPicture(const std::shared_ptr<const Picture>& picture, uint64_t version, const Rect& rect,
@@ -338,7 +536,8 @@ void Renderer::DrawPicture(const std::shared_ptr<const Picture>& picture, uint64
     for (auto& p : pictures_)
         if (p.picture == picture.get()) found = &p;
     if (found && found->version != version) {
-        SDL_DestroyTexture(found->texture);
+        // A draw recorded earlier in this frame may still use it.
+        retired_.push_back(found->texture);
         found->texture = nullptr;
     }
     if (!found) {
@@ -355,9 +554,8 @@ void Renderer::DrawPicture(const std::shared_ptr<const Picture>& picture, uint64
     }
     found->lastUsed = frame_;
     SDL_Rect r = ToPixels(rect);
-    SDL_SetTextureColorMod(found->texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(found->texture, tint.a);
-    SDL_RenderCopy(renderer_, found->texture, nullptr, &r);
+    Record({found->texture, {0, 0, picture->width, picture->height}, {r.x, r.y, r.w, r.h}, tint, tint.a == 255,
+            picture->width == r.w && picture->height == r.h});
 }
 
 }  // namespace engine

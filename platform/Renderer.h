@@ -19,6 +19,11 @@ namespace engine {
 
 // Draws the portrait canvas into an offscreen target, then letterboxes it into the window.
 // Headless, there is no window: the target is still drawn, so read-back and screenshots work.
+//
+// A frame's draws are recorded and run at its end, so that what a later opaque draw covers
+// is never drawn: software drawing is paid per pixel. Opaque draws do not blend, and a
+// translucent fill is a copy of a cached plain texture (SDL's blended fill is per pixel
+// and several times slower).
 class Renderer : public DrawContext {
 public:
     ~Renderer() override;
@@ -42,6 +47,22 @@ public:
     void ClearCaches();
     size_t CachedTextureCount() const { return sprites_.size() + texts_.size(); }
 
+    // Sprite rasters are kept up to a byte budget; beyond it, the least recently drawn go
+    // at the end of a frame (never one drawn in that frame).
+    void SetRasterBudget(size_t bytes) { rasterBudget_ = bytes; }
+    size_t RasterBytes() const { return rasterBytes_; }
+    // Rasters not drawn since the mark go (a place that was left); the mark is a DrawMark().
+    long DrawMark() const { return frame_; }
+    void DropRastersUnusedSince(long mark);
+
+    // What the last frame drew, for tests and benchmarks: draws recorded, and those (or the
+    // parts of them) that were skipped because an opaque draw above covered them.
+    struct FrameStats {
+        int recorded = 0, drawn = 0, skipped = 0;
+        long pixelsDrawn = 0;
+    };
+    const FrameStats& LastFrame() const { return stats_; }
+
     void FillRect(const Rect& rect, Color color) override;
     void DrawSprite(const Sprite& sprite, const Rect& rect, Color tint) override;
     void DrawText(const std::string& text, const TextStyle& style, const Rect& rect) override;
@@ -54,8 +75,31 @@ public:
     bool LoadSprite(const std::string& path, int w, int h, std::string& error);
 
 private:
-    SDL_Texture* SpriteTexture(const std::string& path, int w, int h);
+    struct Raster {
+        SDL_Texture* texture = nullptr;  // null: the sprite cannot be loaded (reported once)
+        int w = 0, h = 0;
+        size_t bytes = 0;
+        bool opaque = false;  // every pixel fully opaque
+        long lastUsed = 0;
+    };
+    struct Box {
+        int x, y, w, h;
+    };
+    // One draw of the frame: a fill (no texture) or a copy of (part of) a texture.
+    struct Command {
+        SDL_Texture* texture;
+        Box src, dst;
+        Color color;  // the fill, or the copy's colour and alpha modulation
+        bool opaque;  // covers all of dst with opaque pixels
+        bool exact;   // unscaled, so any part of it can be drawn alone
+    };
+    Raster* SpriteRaster(const std::string& path, int w, int h);
+    SDL_Texture* PlainTexture(Color color);
     TTF_Font* Font(int size);
+    void Record(Command command);
+    void Flush();
+    void Execute(const Command& c, const Box& part);
+    void Evict();
 
     bool headless_ = false;
     SDL_Window* window_ = nullptr;
@@ -66,7 +110,13 @@ private:
     std::map<int, TTF_Font*> fonts_;
     TTF_Font* measureFont_ = nullptr;
     int measureSize_ = 0;
-    std::map<std::tuple<std::string, int, int>, SDL_Texture*> sprites_;
+    std::map<std::tuple<std::string, int, int>, Raster> sprites_;
+    size_t rasterBytes_ = 0;
+    size_t rasterBudget_ = 64u << 20;
+    std::map<uint32_t, SDL_Texture*> plains_;
+    std::vector<Command> commands_;
+    std::vector<SDL_Texture*> retired_;
+    FrameStats stats_;
     std::map<std::string, bool> reportedMissing_;
     struct TextKey {
         std::string text;

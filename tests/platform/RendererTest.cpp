@@ -1,0 +1,121 @@
+// The renderer's recorded frame: what an opaque draw covers is skipped, what shows is drawn as
+// SDL would have drawn it, and the sprite rasters stay within their byte budget.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Renderer.h"
+#include "tests/support/TempDataRoot.h"
+
+namespace engine {
+namespace {
+
+const Rect kFull{0, 0, float(kCanvasWidth), float(kCanvasHeight)};
+
+// A plain SVG of one colour, or a disc that leaves its corners clear.
+std::string Svg(int w, int h, const char* fill, bool disc) {
+    std::string size = "width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
+    std::string shape = disc ? "<circle cx=\"" + std::to_string(w / 2) + "\" cy=\"" + std::to_string(h / 2) + "\" r=\"" +
+                                   std::to_string(std::min(w, h) / 2) + "\" fill=\"" + fill + "\"/>"
+                             : "<rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" +
+                                   fill + "\"/>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + " viewBox=\"0 0 " + std::to_string(w) + " " +
+           std::to_string(h) + "\">" + shape + "</svg>";
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(renderer.Init(true, 0, 0, false, error)) << error;
+        root.Write("a.svg", Svg(400, 400, "#ff0000", false));
+        root.Write("b.svg", Svg(400, 400, "#0000ff", false));
+        root.Write("disc.svg", Svg(200, 200, "#00ff00", true));
+    }
+    void TearDown() override { renderer.Shutdown(); }
+
+    Color At(int x, int y) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer.ReadFrame(rgba, w, h));
+        const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static void ExpectNear(Color got, Color want, int tolerance, const char* where) {
+        EXPECT_NEAR(got.r, want.r, tolerance) << where;
+        EXPECT_NEAR(got.g, want.g, tolerance) << where;
+        EXPECT_NEAR(got.b, want.b, tolerance) << where;
+    }
+
+    TempDataRoot root;
+    Renderer renderer;
+};
+
+TEST_F(RendererTest, DrawsWhatShowsAndSkipsWhatOpaqueDrawsCover) {
+    renderer.BeginFrame();
+    renderer.FillRect({0, 0, 500, 500}, {200, 0, 0, 255});
+    renderer.DrawSprite({"a.svg"}, {600, 600, 400, 400}, {});
+    renderer.FillRect({0, 0, 1080, 1000}, {255, 255, 255, 128});  // a dim over both
+    renderer.FillRect({100, 100, 1, 40}, {10, 20, 30, 255});      // a sliver on the dim
+    renderer.DrawSprite({"disc.svg"}, {0, 1200, 200, 200}, {});  // round: covers nothing
+    renderer.DrawSprite({"b.svg"}, {0, 1000, 1080, 920}, {});   // opaque: covers the disc
+    renderer.EndFrame();
+    // The disc is covered whole; the dim, the red fill and the clear only in part.
+    EXPECT_EQ(renderer.LastFrame().recorded, 7);
+    EXPECT_EQ(renderer.LastFrame().skipped, 1);
+
+    ExpectNear(At(50, 50), {227, 127, 127, 255}, 2, "red under the dim");
+    ExpectNear(At(700, 700), {255, 127, 127, 255}, 2, "sprite under the dim");
+    ExpectNear(At(550, 550), {127, 127, 127, 255}, 2, "black under the dim");
+    ExpectNear(At(100, 110), {10, 20, 30, 255}, 0, "the sliver");
+    ExpectNear(At(101, 110), {227, 127, 127, 255}, 2, "beside the sliver");
+    ExpectNear(At(100, 1300), {0, 0, 255, 255}, 0, "the opaque sprite over the disc");
+}
+
+TEST_F(RendererTest, TranslucentAndTintedDrawsCoverNothing) {
+    renderer.BeginFrame();
+    renderer.FillRect(kFull, {0, 0, 200, 255});
+    renderer.DrawSprite({"a.svg"}, kFull, {255, 255, 255, 128});  // a fading picture
+    renderer.DrawSprite({"disc.svg"}, {0, 0, 200, 200}, {});
+    renderer.EndFrame();
+    EXPECT_EQ(renderer.LastFrame().skipped, 1);  // only the clear
+    ExpectNear(At(540, 960), {128, 0, 100, 255}, 2, "half red over blue");
+    ExpectNear(At(2, 2), {128, 0, 100, 255}, 2, "a disc's corner lets through");
+    ExpectNear(At(100, 100), {0, 255, 0, 255}, 0, "the disc");
+}
+
+TEST_F(RendererTest, RastersStayWithinTheirBudget) {
+    const size_t one = 400 * 400 * 4;
+    renderer.SetRasterBudget(one + one / 2);
+    renderer.BeginFrame();
+    renderer.DrawSprite({"a.svg"}, {0, 0, 400, 400}, {});
+    renderer.DrawSprite({"b.svg"}, {400, 0, 400, 400}, {});
+    renderer.EndFrame();
+    // Both drawn in the frame: neither goes, over budget or not.
+    EXPECT_EQ(renderer.RasterBytes(), 2 * one);
+    ExpectNear(At(600, 200), {0, 0, 255, 255}, 0, "b");
+
+    renderer.BeginFrame();
+    renderer.DrawSprite({"b.svg"}, {400, 0, 400, 400}, {});
+    renderer.EndFrame();
+    EXPECT_EQ(renderer.RasterBytes(), one);  // a, least recently drawn, went
+
+    // Another size is another raster; a mark drops what was not drawn since.
+    renderer.SetRasterBudget(64u << 20);
+    long mark = renderer.DrawMark() + 1;
+    renderer.BeginFrame();
+    renderer.DrawSprite({"a.svg"}, {0, 0, 200, 200}, {});
+    renderer.EndFrame();
+    EXPECT_EQ(renderer.RasterBytes(), one + 200 * 200 * 4);
+    renderer.DropRastersUnusedSince(mark);
+    EXPECT_EQ(renderer.RasterBytes(), size_t(200 * 200 * 4));
+    renderer.BeginFrame();
+    renderer.DrawSprite({"b.svg"}, {400, 0, 400, 400}, {});
+    renderer.EndFrame();
+    ExpectNear(At(600, 200), {0, 0, 255, 255}, 0, "b again, rasterised anew");
+}
+
+}  // namespace
+}  // namespace engine
