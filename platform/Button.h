@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// Calls its bound handler when tapped; darkens while pressed.
+// Calls its bound handler when tapped. While pressed, its sprite darkens (a tint of the
+// sprite itself); a button without a picture shows a rounded patch of the tint.
 class Button : public Component {
 public:
     Binding onClick;

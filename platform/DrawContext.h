@@ -25,6 +25,8 @@ class DrawContext {
 public:
     virtual ~DrawContext() = default;
     virtual void FillRect(const Rect& rect, Color color) = 0;
+    // A rectangle with its corners rounded (edges smoothed).
+    virtual void FillRoundedRect(const Rect& rect, float radius, Color color) = 0;
     virtual void DrawSprite(const Sprite& sprite, const Rect& rect, Color tint) = 0;
     virtual void DrawText(const std::string& text, const TextStyle& style, const Rect& rect) = 0;
     // A picture that may change: the texture is rebuilt when the version changes.

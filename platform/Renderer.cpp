@@ -354,7 +354,6 @@ Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h) 
     auto key = std::make_tuple(path, w, h);
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return &it->second;
-    Raster raster;
     std::string resolved = Resources::ResolveSprite(path);
     std::string file = Resources::PathOf(resolved);
     SDL_Surface* surface = nullptr;
@@ -363,20 +362,68 @@ Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h) 
         surface = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
         SDL_RWclose(rw);
     }
+    if (!surface && !reportedMissing_[path]) {
+        reportedMissing_[path] = true;
+        Log::Error("sprite \"" + path + "\" cannot be loaded: " + IMG_GetError());
+    }
+    return Keep(key, surface);
+}
+
+Renderer::Raster* Renderer::Keep(std::tuple<std::string, int, int> key, SDL_Surface* surface) {
+    Raster raster;
+    if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        // In the canvas's layout, SDL's copy of it is the fast one.
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
     if (surface) {
         raster.opaque = FullyOpaque(surface);
         raster.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         raster.w = surface->w;
         raster.h = surface->h;
-        raster.bytes = size_t(surface->w) * surface->h * 4;
+        if (raster.texture) raster.bytes = size_t(surface->w) * surface->h * 4;
         SDL_FreeSurface(surface);
-    } else if (!reportedMissing_[path]) {
-        reportedMissing_[path] = true;
-        Log::Error("sprite \"" + path + "\" cannot be loaded: " + IMG_GetError());
     }
-    if (!raster.texture) raster.bytes = 0;
     rasterBytes_ += raster.bytes;
-    return &sprites_.emplace(key, raster).first->second;
+    return &sprites_.insert_or_assign(std::move(key), raster).first->second;
+}
+
+// White with the rounded rectangle's coverage as alpha; drawn with the colour as modulation.
+Renderer::Raster* Renderer::RoundedMask(int w, int h, int radius) {
+    // Not a file name: a path cannot start with a NUL.
+    auto key = std::make_tuple(std::string(1, '\0') + "rounded", w, h * 1000 + radius);
+    auto it = sprites_.find(key);
+    if (it != sprites_.end()) return &it->second;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+        float r = float(radius);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+            for (int x = 0; x < w; ++x) {
+                // Distance beyond the corner's circle, measured at the pixel's centre.
+                float px = x + 0.5f, py = y + 0.5f;
+                float cx = std::clamp(px, r, w - r), cy = std::clamp(py, r, h - r);
+                float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy)) - r;
+                float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+                row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+                row[x * 4 + 3] = static_cast<uint8_t>(cover * 255.0f + 0.5f);
+            }
+        }
+    }
+    return Keep(key, s);
+}
+
+void Renderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
+    if (!renderer_ || color.a == 0) return;
+    SDL_Rect r = ToPixels(rect);
+    int rad = std::clamp(static_cast<int>(radius + 0.5f), 0, std::min(r.w, r.h) / 2);
+    if (rad == 0) return FillRect(rect, color);
+    if (r.w <= 0 || r.h <= 0) return;
+    Raster* mask = RoundedMask(r.w, r.h, rad);
+    mask->lastUsed = frame_;
+    if (!mask->texture) return;
+    Record({mask->texture, {0, 0, mask->w, mask->h}, {r.x, r.y, r.w, r.h}, color, false, true});
 }
 
 void Renderer::Evict() {

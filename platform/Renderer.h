@@ -64,6 +64,7 @@ public:
     const FrameStats& LastFrame() const { return stats_; }
 
     void FillRect(const Rect& rect, Color color) override;
+    void FillRoundedRect(const Rect& rect, float radius, Color color) override;
     void DrawSprite(const Sprite& sprite, const Rect& rect, Color tint) override;
     void DrawText(const std::string& text, const TextStyle& style, const Rect& rect) override;
     // How a text would be laid out in a box: wrapped, shrunk to fit, at the player's text size.
@@ -94,6 +95,8 @@ private:
         bool exact;   // unscaled, so any part of it can be drawn alone
     };
     Raster* SpriteRaster(const std::string& path, int w, int h);
+    Raster* RoundedMask(int w, int h, int radius);
+    Raster* Keep(std::tuple<std::string, int, int> key, SDL_Surface* surface);
     SDL_Texture* PlainTexture(Color color);
     TTF_Font* Font(int size);
     void Record(Command command);

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Button.h"
+#include "platform/Image.h"
 #include "platform/Renderer.h"
+#include "platform/World.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace engine {
@@ -115,6 +118,46 @@ TEST_F(RendererTest, RastersStayWithinTheirBudget) {
     renderer.DrawSprite({"b.svg"}, {400, 0, 400, 400}, {});
     renderer.EndFrame();
     ExpectNear(At(600, 200), {0, 0, 255, 255}, 0, "b again, rasterised anew");
+}
+
+TEST_F(RendererTest, APressedButtonTintsItsOwnShape) {
+    struct Case {
+        const char* what;
+        const char* sprite;  // "" : a plain colour image; nullptr: no image at all
+        Rect rect;
+        int insideX, insideY;
+        Color inside;  // the picture under the finger, darkened
+        int cornerX, cornerY;
+        Color corner;  // what a rectangle would have darkened
+    };
+    const Color white{255, 255, 255, 255};
+    const Case cases[] = {
+        {"round sprite", "disc.svg", {0, 0, 200, 200}, 100, 100, {0, 185, 0, 255}, 3, 3, white},
+        {"hotspot", nullptr, {300, 0, 200, 100}, 400, 50, {185, 185, 185, 255}, 301, 1, white},
+        {"plain colour", "", {600, 0, 100, 100}, 650, 50, {185, 0, 0, 255}, 601, 1, {185, 0, 0, 255}},
+    };
+    std::vector<std::pair<Obj, Rect>> buttons;
+    for (const Case& c : cases) {
+        Obj o = World::Get().Create(c.what);
+        o.SetLocalRect(c.rect);
+        if (c.sprite) {
+            Image* image = o.AddComponent<Image>();
+            if (*c.sprite) image->sprite = {c.sprite};
+            else image->color = {255, 0, 0, 255};
+        }
+        o.AddComponent<Button>()->SetPressed(true);
+        buttons.push_back({o, c.rect});
+    }
+    renderer.BeginFrame();
+    renderer.FillRect(kFull, white);
+    for (auto& [o, rect] : buttons)
+        for (auto& component : o.Get()->components) component->Draw(renderer, rect);
+    renderer.EndFrame();
+    for (const Case& c : cases) {
+        ExpectNear(At(c.insideX, c.insideY), c.inside, 2, c.what);
+        ExpectNear(At(c.cornerX, c.cornerY), c.corner, 2, c.what);
+    }
+    World::Get().Reset();
 }
 
 }  // namespace
