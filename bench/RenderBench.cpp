@@ -93,6 +93,7 @@ Percentiles Of(std::vector<double> v) {
 bool Boot(const fs::path& dataDir) {
     engine::EngineOptions options;
     options.headless = true;
+    options.drawEveryFrame = true;
     options.dataDir = dataDir.string();
     std::error_code ec;
     fs::remove_all(dataDir, ec);

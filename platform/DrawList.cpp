@@ -15,6 +15,7 @@ bool DrawList::Call::operator==(const Call& o) const {
     if (kind != o.kind || !SameRect(rect, o.rect) || !(color == o.color)) return false;
     switch (kind) {
         case Kind::Fill: return true;
+        case Kind::Rounded: return radius == o.radius;
         case Kind::Sprite: return text == o.text;
         case Kind::Text: return text == o.text && SameStyle(style, o.style) && version == o.version;
         case Kind::Picture: return picture == o.picture && version == o.version;
@@ -33,6 +34,10 @@ DrawList::Call& DrawList::Next(Kind kind, const Rect& rect, Color color) {
 }
 
 void DrawList::FillRect(const Rect& rect, Color color) { Next(Kind::Fill, rect, color); }
+
+void DrawList::FillRoundedRect(const Rect& rect, float radius, Color color) {
+    Next(Kind::Rounded, rect, color).radius = radius;
+}
 
 void DrawList::DrawSprite(const Sprite& sprite, const Rect& rect, Color tint) {
     Next(Kind::Sprite, rect, tint).text = sprite.path;
@@ -58,6 +63,7 @@ void DrawList::Replay(DrawContext& target) const {
         const Call& c = calls_[i];
         switch (c.kind) {
             case Kind::Fill: target.FillRect(c.rect, c.color); break;
+            case Kind::Rounded: target.FillRoundedRect(c.rect, c.radius, c.color); break;
             case Kind::Sprite: target.DrawSprite(Sprite{c.text}, c.rect, c.color); break;
             case Kind::Text: target.DrawText(c.text, c.style, c.rect); break;
             case Kind::Picture: target.DrawPicture(c.picture, c.version, c.rect, c.color); break;

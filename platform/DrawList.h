@@ -14,6 +14,7 @@ namespace engine {
 class DrawList : public DrawContext {
 public:
     void FillRect(const Rect& rect, Color color) override;
+    void FillRoundedRect(const Rect& rect, float radius, Color color) override;
     void DrawSprite(const Sprite& sprite, const Rect& rect, Color tint) override;
     void DrawText(const std::string& text, const TextStyle& style, const Rect& rect) override;
     void DrawPicture(const std::shared_ptr<const Picture>& picture, uint64_t version, const Rect& rect,
@@ -25,7 +26,7 @@ public:
     bool operator==(const DrawList& other) const;
 
 private:
-    enum class Kind : uint8_t { Fill, Sprite, Text, Picture };
+    enum class Kind : uint8_t { Fill, Rounded, Sprite, Text, Picture };
     struct Call {
         Kind kind;
         Rect rect;
@@ -34,6 +35,7 @@ private:
         TextStyle style;
         std::shared_ptr<const Picture> picture;
         uint64_t version = 0;  // the picture's, or the text scale drawn at
+        float radius = 0;
         bool operator==(const Call& other) const;
     };
     // Calls are reused from frame to frame, so an unchanged frame allocates nothing.

@@ -350,8 +350,8 @@ static bool FullyOpaque(const SDL_Surface* s) {
     return true;
 }
 
-Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h) {
-    auto key = std::make_tuple(path, w, h);
+Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h, uint32_t rgb) {
+    RasterKey key{path, w, h, rgb};
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return &it->second;
     std::string resolved = Resources::ResolveSprite(path);
@@ -369,13 +369,35 @@ Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h) 
     return Keep(key, surface);
 }
 
-Renderer::Raster* Renderer::Keep(std::tuple<std::string, int, int> key, SDL_Surface* surface) {
+Renderer::Raster* Renderer::Keep(RasterKey key, SDL_Surface* surface) {
     Raster raster;
     if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
         // In the canvas's layout, SDL's copy of it is the fast one.
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(surface);
         surface = converted;
+    }
+    int w = std::get<1>(key), h = std::get<2>(key);
+    if (surface && (surface->w != w || surface->h != h)) {
+        // An SVG keeps its aspect; stretched here once, as the copy would have every frame.
+        SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (exact) {
+            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+            bool linear = !headless_ && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0;
+            if (!linear) SDL_BlitScaled(surface, nullptr, exact, nullptr);
+            SDL_FreeSurface(surface);
+            surface = exact;
+        }
+    }
+    uint32_t rgb = std::get<3>(key);
+    if (surface && rgb != 0xFFFFFF) {
+        // The colour modulation as SDL applies it, once.
+        uint8_t m[3] = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
+        for (int y = 0; y < surface->h; ++y) {
+            uint8_t* row = static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
+            for (int x = 0; x < surface->w; ++x)
+                for (int k = 0; k < 3; ++k) row[x * 4 + k] = uint8_t(row[x * 4 + k] * m[k] / 255);
+        }
     }
     if (surface) {
         raster.opaque = FullyOpaque(surface);
@@ -390,9 +412,9 @@ Renderer::Raster* Renderer::Keep(std::tuple<std::string, int, int> key, SDL_Surf
 }
 
 // White with the rounded rectangle's coverage as alpha; drawn with the colour as modulation.
-Renderer::Raster* Renderer::RoundedMask(int w, int h, int radius) {
+Renderer::Raster* Renderer::RoundedMask(int w, int h, int radius, uint32_t rgb) {
     // Not a file name: a path cannot start with a NUL.
-    auto key = std::make_tuple(std::string(1, '\0') + "rounded", w, h * 1000 + radius);
+    RasterKey key{std::string(1, '\0') + "rounded " + std::to_string(radius), w, h, rgb};
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return &it->second;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -420,10 +442,10 @@ void Renderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
     int rad = std::clamp(static_cast<int>(radius + 0.5f), 0, std::min(r.w, r.h) / 2);
     if (rad == 0) return FillRect(rect, color);
     if (r.w <= 0 || r.h <= 0) return;
-    Raster* mask = RoundedMask(r.w, r.h, rad);
+    Raster* mask = RoundedMask(r.w, r.h, rad, (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
     mask->lastUsed = frame_;
     if (!mask->texture) return;
-    Record({mask->texture, {0, 0, mask->w, mask->h}, {r.x, r.y, r.w, r.h}, color, false, true});
+    Record({mask->texture, {0, 0, mask->w, mask->h}, {r.x, r.y, r.w, r.h}, Color{255, 255, 255, color.a}, false, true});
 }
 
 void Renderer::Evict() {
@@ -474,11 +496,11 @@ void Renderer::DrawSprite(const Sprite& sprite, const Rect& rect, Color tint) {
     if (!renderer_ || sprite.empty() || tint.a == 0) return;
     SDL_Rect r = ToPixels(rect);
     if (r.w <= 0 || r.h <= 0) return;
-    Raster* raster = SpriteRaster(sprite.path, r.w, r.h);
+    Raster* raster = SpriteRaster(sprite.path, r.w, r.h, (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b);
     raster->lastUsed = frame_;
     if (!raster->texture) return;
-    Record({raster->texture, {0, 0, raster->w, raster->h}, {r.x, r.y, r.w, r.h}, tint, raster->opaque && tint.a == 255,
-            raster->w == r.w && raster->h == r.h});
+    Record({raster->texture, {0, 0, raster->w, raster->h}, {r.x, r.y, r.w, r.h}, Color{255, 255, 255, tint.a},
+            raster->opaque && tint.a == 255, raster->w == r.w && raster->h == r.h});
 }
 
 TTF_Font* Renderer::Font(int size) {

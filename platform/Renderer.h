@@ -94,9 +94,12 @@ private:
         bool opaque;  // covers all of dst with opaque pixels
         bool exact;   // unscaled, so any part of it can be drawn alone
     };
-    Raster* SpriteRaster(const std::string& path, int w, int h);
-    Raster* RoundedMask(int w, int h, int radius);
-    Raster* Keep(std::tuple<std::string, int, int> key, SDL_Surface* surface);
+    // A sprite's raster at exactly w x h, its colour already multiplied by rgb (0xRRGGBB):
+    // SDL's copies that scale or modulate are several times slower than plain ones.
+    using RasterKey = std::tuple<std::string, int, int, uint32_t>;
+    Raster* SpriteRaster(const std::string& path, int w, int h, uint32_t rgb);
+    Raster* RoundedMask(int w, int h, int radius, uint32_t rgb);
+    Raster* Keep(RasterKey key, SDL_Surface* surface);
     SDL_Texture* PlainTexture(Color color);
     TTF_Font* Font(int size);
     void Record(Command command);
@@ -113,7 +116,7 @@ private:
     std::map<int, TTF_Font*> fonts_;
     TTF_Font* measureFont_ = nullptr;
     int measureSize_ = 0;
-    std::map<std::tuple<std::string, int, int>, Raster> sprites_;
+    std::map<RasterKey, Raster> sprites_;
     size_t rasterBytes_ = 0;
     size_t rasterBudget_ = 64u << 20;
     std::map<uint32_t, SDL_Texture*> plains_;

@@ -36,6 +36,7 @@ protected:
         root.Write("a.svg", Svg(400, 400, "#ff0000", false));
         root.Write("b.svg", Svg(400, 400, "#0000ff", false));
         root.Write("disc.svg", Svg(200, 200, "#00ff00", true));
+        root.Write("wide.svg", Svg(400, 200, "#ffffff", false));
     }
     void TearDown() override { renderer.Shutdown(); }
 
@@ -87,6 +88,20 @@ TEST_F(RendererTest, TranslucentAndTintedDrawsCoverNothing) {
     ExpectNear(At(540, 960), {128, 0, 100, 255}, 2, "half red over blue");
     ExpectNear(At(2, 2), {128, 0, 100, 255}, 2, "a disc's corner lets through");
     ExpectNear(At(100, 100), {0, 255, 0, 255}, 0, "the disc");
+}
+
+TEST_F(RendererTest, TintsAndStretchesAreBakedIntoTheRaster) {
+    renderer.BeginFrame();
+    renderer.FillRect(kFull, {0, 0, 0, 255});
+    renderer.DrawSprite({"wide.svg"}, {0, 0, 400, 400}, {200, 100, 50, 255});  // stretched to a square
+    renderer.DrawSprite({"wide.svg"}, {500, 0, 400, 200}, {});
+    renderer.DrawSprite({"wide.svg"}, {500, 300, 400, 200}, {255, 255, 255, 128});
+    renderer.EndFrame();
+    ExpectNear(At(200, 390), {200, 100, 50, 255}, 0, "the tinted stretch's bottom");
+    ExpectNear(At(700, 100), {255, 255, 255, 255}, 0, "untinted");
+    ExpectNear(At(700, 400), {128, 128, 128, 255}, 2, "half transparent");
+    // The tinted one is a raster of its own; untinted and faded share one.
+    EXPECT_EQ(renderer.RasterBytes(), size_t(400 * 400 * 4 + 400 * 200 * 4));
 }
 
 TEST_F(RendererTest, RastersStayWithinTheirBudget) {
