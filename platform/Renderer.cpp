@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/Log.h"
 #include "platform/Picture.h"
@@ -18,6 +21,12 @@ Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init(bool headless, int windowWidth, int windowHeight, bool vsync, std::string& error) {
     headless_ = headless;
+#if defined(__GLIBC__)
+    // Rasters are large and come and go with the places; left to itself, glibc raises its
+    // mmap threshold after the first such free and keeps the later ones on a heap that never
+    // shrinks (the process grew far past the raster budget).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("video: ") + SDL_GetError();
         return false;
