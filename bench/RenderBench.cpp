@@ -25,6 +25,7 @@
 #include "app/Runner.h"
 #include "app/Services.h"
 #include "platform/Engine.h"
+#include "platform/SvgRaster.h"
 
 extern char** environ;
 
@@ -219,6 +220,35 @@ void Startup(const char* what, const std::string& binary, const fs::path& root, 
                 p.median, *std::min_element(times.begin(), times.end()), runs);
 }
 
+// The heaviest pictures, in one band (as the image library draws them) and in as many as
+// this machine gives.
+void Rasterise() {
+    struct Case {
+        const char* sprite;
+        int w, h;
+    };
+    const Case cases[] = {{"sprites/title/background.svg", 1080, 1920},
+                          {"sprites/locations/scene5_EVup/bg.svg", 1080, 1500},
+                          {"sprites/locations/scene3/bg.svg", 1080, 1500},
+                          {"sprites/locations/scene2/up_door.svg", 1000, 1000}};
+    int bands = engine::SvgRaster::Bands(1080L * 1500);
+    for (const Case& c : cases) {
+        double best[2] = {1e9, 1e9};
+        for (int run = 0; run < 5; ++run)
+            for (int k = 0; k < 2; ++k) {
+                std::string error;
+                Clock::time_point t = Clock::now();
+                SDL_Surface* s = engine::SvgRaster::Load((fs::path(GAME_DATA_ROOT) / c.sprite).string(), c.w, c.h, error,
+                                                         k == 0 ? 1 : bands);
+                best[k] = std::min(best[k], Ms(Clock::now() - t));
+                if (!s) std::fprintf(stderr, "%s: %s\n", c.sprite, error.c_str());
+                engine::SvgRaster::Free(s);
+            }
+        std::printf("  %-40s 1 band %6.1f ms   %d bands %6.1f ms   (%dx%d, best of 5)\n", c.sprite + 8, best[0], bands,
+                    best[1], c.w, c.h);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +266,9 @@ int main(int argc, char** argv) {
     fs::path root = fs::path(tmp && *tmp ? tmp : "/tmp") / ("renderbench-" + std::to_string(getpid()));
     fs::create_directories(root);
     int frames = quick ? 100 : 300;
+
+    std::printf("rasterising the heaviest pictures:\n");
+    Rasterise();
 
     // One boot for all: each case starts with a launch (and a new game where it plays).
     if (!Boot(root / "dd")) return 1;

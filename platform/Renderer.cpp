@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Picture.h"
 #include "platform/Resources.h"
+#include "platform/SvgRaster.h"
 #include "platform/TextLayout.h"
 
 namespace engine {
@@ -367,13 +368,19 @@ Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h, 
     std::string file = Resources::PathOf(resolved);
     SDL_Surface* surface = nullptr;
     bool svg = resolved.size() > 4 && resolved.compare(resolved.size() - 4, 4, ".svg") == 0;
-    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-        surface = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+    std::string why;
+    if (svg) {
+        surface = SvgRaster::Load(file, w, h, why);
+    } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+        surface = IMG_Load_RW(rw, 0);
         SDL_RWclose(rw);
+        if (!surface) why = IMG_GetError();
+    } else {
+        why = SDL_GetError();
     }
     if (!surface && !reportedMissing_[path]) {
         reportedMissing_[path] = true;
-        Log::Error("sprite \"" + path + "\" cannot be loaded: " + IMG_GetError());
+        Log::Error("sprite \"" + path + "\" cannot be loaded: " + why);
     }
     return Keep(key, surface);
 }

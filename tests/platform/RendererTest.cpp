@@ -9,6 +9,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Renderer.h"
+#include "platform/SvgRaster.h"
 #include "platform/World.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -173,6 +174,33 @@ TEST_F(RendererTest, APressedButtonTintsItsOwnShape) {
         ExpectNear(At(c.cornerX, c.cornerY), c.corner, 2, c.what);
     }
     World::Get().Reset();
+}
+
+// A picture drawn in bands on several threads is the picture drawn whole: long slanted edges
+// (stepped in fixed point from their top) cross the bands without a seam or a shift.
+TEST_F(RendererTest, APictureInBandsIsThePictureWhole) {
+    root.Write("slant.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"1000\" viewBox=\"0 0 300 1000\">"
+               "<path d=\"M0,0 L300,0 L37,1000 Z\" fill=\"#c08040\" stroke=\"#202020\" stroke-width=\"7\"/>"
+               "<circle cx=\"150\" cy=\"-50\" r=\"400\" fill=\"#4080c0\" fill-opacity=\"0.5\"/></svg>");
+    std::string file = root.Path() + "/slant.svg", error;
+    std::vector<uint8_t> whole, banded;
+    int w = 0, h = 0, bw = 0, bh = 0;
+    SDL_Surface* one = SvgRaster::Load(file, 600, 2000, error, 1);
+    ASSERT_NE(one, nullptr) << error;
+    SvgRaster::Read(one, whole, w, h);
+    SvgRaster::Free(one);
+    for (int bands : {2, 3, 7}) {
+        SDL_Surface* many = SvgRaster::Load(file, 600, 2000, error, bands);
+        ASSERT_NE(many, nullptr) << error;
+        SvgRaster::Read(many, banded, bw, bh);
+        SvgRaster::Free(many);
+        ASSERT_EQ(bw, w);
+        ASSERT_EQ(bh, h);
+        int worst = 0;
+        for (size_t i = 0; i < whole.size(); ++i) worst = std::max(worst, std::abs(int(whole[i]) - int(banded[i])));
+        EXPECT_EQ(worst, 0) << bands << " bands";
+    }
 }
 
 }  // namespace

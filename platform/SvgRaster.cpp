@@ -1,0 +1,246 @@
+#include "platform/SvgRaster.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <thread>
+#include <vector>
+
+// The parser and rasteriser the image library bundles, with the same runtime functions, so
+// that a picture in one band comes out as the library draws it.
+#define free SDL_free
+#define malloc SDL_malloc
+#undef memcpy
+#define memcpy SDL_memcpy
+#undef memset
+#define memset SDL_memset
+#define qsort SDL_qsort
+#define realloc SDL_realloc
+#define sscanf SDL_sscanf
+#undef strchr
+#define strchr SDL_strchr
+#undef strcmp
+#define strcmp SDL_strcmp
+#undef strncmp
+#define strncmp SDL_strncmp
+#undef strncpy
+#define strncpy SDL_strlcpy
+#define strlen SDL_strlen
+#define strstr SDL_strstr
+#define strtol SDL_strtol
+#define strtoll SDL_strtoll
+#define acosf SDL_acosf
+#define atan2f SDL_atan2f
+#define cosf SDL_cosf
+#define ceilf SDL_ceilf
+#define fabs SDL_fabs
+#define fabsf SDL_fabsf
+#define floorf SDL_floorf
+#define fmodf SDL_fmodf
+#define pow SDL_pow
+#define sinf SDL_sinf
+#define sqrt SDL_sqrt
+#define sqrtf SDL_sqrtf
+#define tanf SDL_tanf
+#define roundf SDL_roundf
+#undef HAVE_STDIO_H
+#define NSVG_EXPORT static
+#define NANOSVG_IMPLEMENTATION
+#include "platform/third_party/nanosvg.h"
+#define NANOSVGRAST_IMPLEMENTATION
+#include "platform/third_party/nanosvgrast.h"
+#undef free
+#undef malloc
+#undef memcpy
+#undef memset
+#undef qsort
+#undef realloc
+#undef sscanf
+#undef strchr
+#undef strcmp
+#undef strncmp
+#undef strncpy
+#undef strlen
+#undef strstr
+#undef strtol
+#undef strtoll
+#undef acosf
+#undef atan2f
+#undef cosf
+#undef ceilf
+#undef fabs
+#undef fabsf
+#undef floorf
+#undef fmodf
+#undef pow
+#undef sinf
+#undef sqrt
+#undef sqrtf
+#undef tanf
+#undef roundf
+
+namespace engine {
+namespace {
+
+// nsvgRasterize for the rows y0..y1 of a w x h picture, left premultiplied.
+void RasteriseRows(NSVGimage* image, float scale, unsigned char* dst, int w, int h, int stride, int y0, int y1) {
+    NSVGrasterizer* r = nsvgCreateRasterizer();
+    if (!r) return;
+    r->bitmap = dst;
+    r->width = w;
+    r->height = h;
+    r->stride = stride;
+    r->rowStart = y0;
+    r->rowEnd = y1;
+    if (w > r->cscanline) {
+        r->cscanline = w;
+        r->scanline = static_cast<unsigned char*>(SDL_realloc(r->scanline, w));
+        if (!r->scanline) {
+            nsvgDeleteRasterizer(r);
+            return;
+        }
+    }
+    for (int y = y0; y < y1; ++y) SDL_memset(&dst[size_t(y) * stride], 0, size_t(w) * 4);
+    NSVGcachedPaint cache;
+    for (NSVGshape* shape = image->shapes; shape; shape = shape->next) {
+        if (!(shape->flags & NSVG_FLAGS_VISIBLE)) continue;
+        for (int pass = 0; pass < 2; ++pass) {
+            bool stroke = pass == 1;
+            if (!stroke && shape->fill.type == NSVG_PAINT_NONE) continue;
+            if (stroke && (shape->stroke.type == NSVG_PAINT_NONE || shape->strokeWidth * scale <= 0.01f)) continue;
+            nsvg__resetPool(r);
+            r->freelist = nullptr;
+            r->nedges = 0;
+            if (stroke) nsvg__flattenShapeStroke(r, shape, scale);
+            else nsvg__flattenShape(r, shape, scale);
+            for (int i = 0; i < r->nedges; ++i) {
+                NSVGedge* e = &r->edges[i];
+                e->y0 *= NSVG__SUBSAMPLES;
+                e->y1 *= NSVG__SUBSAMPLES;
+            }
+            if (r->nedges != 0) SDL_qsort(r->edges, r->nedges, sizeof(NSVGedge), nsvg__cmpEdge);
+            nsvg__initPaint(&cache, stroke ? &shape->stroke : &shape->fill, shape->opacity);
+            nsvg__rasterizeSortedEdges(r, 0, 0, scale, &cache, stroke ? NSVG_FILLRULE_NONZERO : shape->fillRule);
+        }
+    }
+    nsvgDeleteRasterizer(r);
+}
+
+// nsvg__unpremultiplyAlpha's two halves, for some rows of the picture.
+void Unpremultiply(unsigned char* image, int w, int stride, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        unsigned char* row = &image[size_t(y) * stride];
+        for (int x = 0; x < w; ++x, row += 4) {
+            int a = row[3];
+            if (a == 0 || a == 255) continue;  // c * 255 / 255 is c
+            row[0] = static_cast<unsigned char>(row[0] * 255 / a);
+            row[1] = static_cast<unsigned char>(row[1] * 255 / a);
+            row[2] = static_cast<unsigned char>(row[2] * 255 / a);
+        }
+    }
+}
+
+void Defringe(unsigned char* image, int w, int h, int stride, int y0, int y1) {
+    // Only clear pixels change, from their coloured neighbours.
+    for (int y = y0; y < y1; ++y) {
+        unsigned char* row = &image[size_t(y) * stride];
+        for (int x = 0; x < w; ++x, row += 4) {
+            if (row[3] != 0) continue;
+            int r = 0, g = 0, b = 0, n = 0;
+            if (x - 1 > 0 && row[-1] != 0) r += row[-4], g += row[-3], b += row[-2], ++n;
+            if (x + 1 < w && row[7] != 0) r += row[4], g += row[5], b += row[6], ++n;
+            if (y - 1 > 0 && row[-stride + 3] != 0) r += row[-stride], g += row[-stride + 1], b += row[-stride + 2], ++n;
+            if (y + 1 < h && row[stride + 3] != 0) r += row[stride], g += row[stride + 1], b += row[stride + 2], ++n;
+            if (n > 0) {
+                row[0] = static_cast<unsigned char>(r / n);
+                row[1] = static_cast<unsigned char>(g / n);
+                row[2] = static_cast<unsigned char>(b / n);
+            }
+        }
+    }
+}
+
+template <class F>
+void RunBands(int bands, const F& band) {
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < bands; ++i) {
+        try {
+            helpers.emplace_back(band, i);
+        } catch (const std::system_error&) {
+            band(i);  // no thread to be had: this one draws it
+        }
+    }
+    band(0);
+    for (auto& t : helpers) t.join();
+}
+
+}  // namespace
+
+int SvgRaster::Bands(long pixels) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)pixels;
+    return 1;  // the page has one thread
+#else
+    // Below this, starting threads costs about what they save.
+    if (pixels < 256 * 256) return 1;
+    unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 4u));
+#endif
+}
+
+void SvgRaster::Free(SDL_Surface* surface) { SDL_FreeSurface(surface); }
+
+void SvgRaster::Read(const SDL_Surface* surface, std::vector<uint8_t>& rgba, int& w, int& h) {
+    w = surface->w;
+    h = surface->h;
+    rgba.resize(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        SDL_memcpy(&rgba[size_t(y) * w * 4], static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
+                   size_t(w) * 4);
+}
+
+SDL_Surface* SvgRaster::Load(const std::string& file, int w, int h, std::string& error, int bands) {
+    size_t size = 0;
+    char* data = static_cast<char*>(SDL_LoadFile(file.c_str(), &size));
+    if (!data) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    NSVGimage* image = nsvgParse(data, "px", 96.0f);
+    SDL_free(data);
+    if (!image || image->width <= 0.0f || image->height <= 0.0f) {
+        if (image) nsvgDelete(image);
+        error = "not a picture this program can read (SVG)";
+        return nullptr;
+    }
+    float scale = 1.0f;
+    if (w > 0 && h > 0) scale = std::min(w / image->width, h / image->height);
+    else if (w > 0) scale = w / image->width;
+    else if (h > 0) scale = h / image->height;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(SDL_ceilf(image->width * scale)),
+                                                          static_cast<int>(SDL_ceilf(image->height * scale)), 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        nsvgDelete(image);
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (bands <= 0) bands = Bands(long(surface->w) * surface->h);
+    bands = std::clamp(bands, 1, std::max(1, surface->h / 64));
+    int rows = (surface->h + bands - 1) / bands;
+    unsigned char* pixels = static_cast<unsigned char*>(surface->pixels);
+    int pw = surface->w, ph = surface->h, stride = surface->pitch;
+    // The bands draw at once (premultiplied); the rest is a quick pass over the whole, as
+    // defringing reads the rows on either side.
+    RunBands(bands, [&](int i) {
+        int y0 = i * rows, y1 = std::min(ph, y0 + rows);
+        if (y0 < y1) RasteriseRows(image, scale, pixels, pw, ph, stride, y0, y1);
+    });
+    Unpremultiply(pixels, pw, stride, 0, ph);
+    Defringe(pixels, pw, ph, stride, 0, ph);
+    nsvgDelete(image);
+    return surface;
+}
+
+}  // namespace engine
