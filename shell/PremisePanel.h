@@ -8,14 +8,11 @@ class PremisePanel : public engine::Component {
 public:
     engine::Obj panel;
 
-    // A new game was started: the next game screen shows the panel, once.
+    // A new game was started: the game screen shows the panel until it is put away.
     static void Arm();
     void OnDismiss();
 
 protected:
     void OnStart() override;
     void OnFrame() override;
-
-private:
-    static bool armed_;
 };
