@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
+#include <iterator>
+#include <vector>
 
 #include "inventory/Items.h"
 #include "platform/Image.h"
@@ -17,8 +18,8 @@ namespace {
 // named must hold. Hint 31 names nothing and never goes.
 struct HintRule {
     bool Global::*flag;
-    std::initializer_list<int> found;
-    std::initializer_list<int> used;
+    std::vector<int> found;
+    std::vector<int> used;
 };
 
 const HintRule kRules[HintManager::kHints] = {
@@ -33,7 +34,7 @@ const HintRule kRules[HintManager::kHints] = {
     {nullptr, {Items::Fuse}, {}},  // 09
     {nullptr, {Items::MoonMedal}, {}},  // 10
     {nullptr, {Items::GingerBeer}, {}},  // 11
-    {nullptr, {}, {Items::CatCoin, Items::FishCoin, Items::CrownCoin}},  // 12
+    {nullptr, {}, {std::begin(Items::TollCoins), std::end(Items::TollCoins)}},  // 12
     {nullptr, {Items::SunMedal}, {}},  // 13
     {&Global::pcnum_ok, {}, {}},  // 14
     {nullptr, {Items::LeverHandle}, {}},  // 15
