@@ -11,7 +11,7 @@
 #include "platform/Resources.h"
 #include "platform/TapHighlight.h"
 #include "platform/Text.h"
-#include "shell/PlayerSettings.h"
+#include "state/PlayerSettings.h"
 
 namespace app {
 namespace Services {

@@ -8,9 +8,9 @@
 #include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "audio/AudioManager.h"
-#include "shell/PlayerSettings.h"
 #include "stage/Move.h"
 #include "state/Global.h"
+#include "state/PlayerSettings.h"
 
 using engine::Obj;
 

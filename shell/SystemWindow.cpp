@@ -12,8 +12,8 @@
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "audio/AudioManager.h"
-#include "shell/PlayerSettings.h"
 #include "audio/Sounds.h"
+#include "state/PlayerSettings.h"
 
 const SystemWindow::Label SystemWindow::kLanguageLabels[3] = {
     {"Device", "端末に合わせる"}, {"English", ""}, {"日本語", ""}};

@@ -7,7 +7,7 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "audio/AudioManager.h"
-#include "shell/PlayerSettings.h"
+#include "state/PlayerSettings.h"
 
 using engine::PreferenceStore;
 

@@ -8,8 +8,8 @@
 #include "platform/Resources.h"
 #include "platform/TextLayout.h"
 #include "locations/area4/Scene4_room1Manager.h"
-#include "shell/PlayerSettings.h"
 #include "shell/SystemWindow.h"
+#include "state/PlayerSettings.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/PlayerSettings.h"
+#include "state/PlayerSettings.h"
 
 #include <cstdlib>
 
