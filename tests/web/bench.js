@@ -144,8 +144,28 @@ async function load(b, conditions) {
 
 const ms = (v) => (v == null ? 'n/a' : `${(v / 1000).toFixed(2)} s`);
 
+// The page players get has no record of its screens: its first frame is when the loading
+// screen starts to fade (seen by polling, so up to a poll late).
+async function shipped(shippedUrl, conditions, what) {
+  const b = await new Browser().start();
+  if (conditions) {
+    await b.page('Network.setCacheDisabled', { cacheDisabled: true });
+    await b.page('Network.emulateNetworkConditions', conditions);
+  }
+  await b.page('Page.navigate', { url: shippedUrl });
+  const first = await b.waitFor(`document.getElementById('loading') && document.getElementById('loading').classList.contains('gone') && performance.now()`, 120);
+  await sleep(3000);  // what the page fetches after its first frame (the worker, the icons)
+  console.log(`web bench: the page players get, ${what}: first frame ${ms(first)}, ${(b.wire / 1e6).toFixed(3)} MB over the wire`);
+  await b.stop();
+}
+
 async function main() {
   const tag = label ? `${label}: ` : '';
+  if (process.env.WEB_BENCH_SHIPPED) {
+    const s = new URL(process.env.WEB_BENCH_SHIPPED, url).href;
+    await shipped(s, null, 'local link');
+    await shipped(s, SLOW_4G, 'slow 4G');
+  }
   {
     const b = await new Browser().start();
     const t = await load(b);

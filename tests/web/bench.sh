@@ -7,7 +7,6 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 bash "$ROOT/tools/web/build.sh" >/dev/null
-SITE="$ROOT/build-web/site"
 
 sizes() {  # DIR: each file raw, gzip -9 and Brotli -q 11 (computed when no copy is beside it)
   (cd "$1" && for f in *; do
@@ -29,12 +28,11 @@ run() {  # LABEL DIR PAGE
   done
   echo "web bench: $1: files ($2)"
   sizes "$2/$(dirname "$3")"
-  NODE_PATH=/usr/share/nodejs node "$ROOT/tests/web/bench.js" "http://127.0.0.1:$port/$3" "$1" || true
+  WEB_BENCH_SHIPPED="${4:-}" NODE_PATH=/usr/share/nodejs node "$ROOT/tests/web/bench.js" "http://127.0.0.1:$port/$3" "$1" || true
   kill "$server" 2>/dev/null || true
 }
 
 if [ -n "${WEB_BENCH_BEFORE:-}" ]; then
   run before "$WEB_BENCH_BEFORE" index.html
 fi
-run now "$ROOT/build-web" test-site/index.html
-echo "web bench: the page players get is $SITE (the same files but the hook)"
+run now "$ROOT/build-web" test-site/index.html ../site/index.html
