@@ -11,7 +11,7 @@
     failed: 'ゲームを読み込めませんでした。通信を確かめて、ページを再読み込みしてください。',
     stopped: 'ゲームが止まりました。ページを再読み込みしてください。',
     graphics: '画面の描画が止まりました。ページを再読み込みしてください。',
-    turn: 'スマートフォンを縦にしてお遊びください',
+    turn: '縦向きにしてお遊びください',
   } : {
     loading: 'Loading…',
     failed: 'The game could not be loaded. Check the connection and reload the page.',
