@@ -54,11 +54,27 @@ void AudioManager::SetVolume_SE(float vol) {
     if (auto* s = EffectSource()) s->SetVolume(vol);
 }
 
+// The code plays effects and music by number: each list must hold every number it uses.
+std::string AudioManager::ClipProblem() const {
+    auto count = [](const std::vector<engine::Clip>& list) {
+        int n = 0;
+        for (const auto& c : list) n += c.path.empty() ? 0 : 1;
+        return n == static_cast<int>(list.size()) ? n : -1;
+    };
+    if (count(clip) < Sfx::Count)
+        return "clip needs " + std::to_string(Sfx::Count) + " sound effects, none empty (it has " + std::to_string(clip.size()) + ")";
+    if (count(clip_bgm) < Music::Count)
+        return "clip_bgm needs " + std::to_string(Music::Count) + " music pieces, none empty (it has " +
+               std::to_string(clip_bgm.size()) + ")";
+    return "";
+}
+
 namespace {
 const bool registered = engine::Script<AudioManager>("AudioManager")
                             .Field("AudioSource_BGM", &AudioManager::AudioSource_BGM)
                             .Field("AudioSource_SE", &AudioManager::AudioSource_SE)
                             .Field("clip", &AudioManager::clip)
                             .Field("clip_bgm", &AudioManager::clip_bgm)
+                            .Validate([](AudioManager& a) { return a.ClipProblem(); })
                             .Register();
 }

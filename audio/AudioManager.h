@@ -21,6 +21,8 @@ public:
     void StopSE();
     void PlayBGM(int soundNumber);
     void StopBGM();
+    // "" when the clip lists hold every effect and piece the code plays, else what is wrong.
+    std::string ClipProblem() const;
     void SetVolume_BGM(float vol);
     void SetVolume_SE(float vol);
 

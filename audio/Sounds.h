@@ -8,10 +8,12 @@ constexpr int Start = 2;
 constexpr int Shutter = 3;
 constexpr int Elevator = 4;
 constexpr int Bell = 5;
+constexpr int Count = 6;
 }  // namespace Sfx
 
 namespace Music {
 constexpr int Town = 0;
 constexpr int Park = 1;
 constexpr int House = 2;
+constexpr int Count = 3;
 }  // namespace Music

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
+#include "shell/Screens.h"
 
 using engine::Log;
 
@@ -33,7 +34,7 @@ void AdmobManager::OnFrame() {
     if (isReward && isClose) {
         isReward = false;
         isClose = false;
-        engine::World::Get().LoadScreenInBackground("HintScene");
+        engine::World::Get().LoadScreenInBackground(Screens::Hint);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "state/Global.h"
+#include "shell/Screens.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ void HintManager::PrevPage() {
 
 void HintManager::Closehintbutton() {
     Global::instance->load = true;
-    engine::World::Get().LoadScreen("GameScene");
+    engine::World::Get().LoadScreen(Screens::Game);
 }
 
 #define HINT_FIELD(n) .Field("hint" #n, &HintManager::hint##n)

@@ -4,13 +4,14 @@
 #include "platform/Registry.h"
 #include "platform/World.h"
 #include "state/Global.h"
+#include "shell/Screens.h"
 
 // The move on to the hints is the ad manager's, once the video has been watched and closed.
 void HintOkManager::OKCleck() { AdmobManager::instance->RewardShow(); }
 
 void HintOkManager::BackClick() {
     Global::instance->load = true;
-    engine::World::Get().LoadScreenInBackground("GameScene");
+    engine::World::Get().LoadScreenInBackground(Screens::Game);
 }
 
 namespace {

@@ -78,6 +78,7 @@ bool Engine::Boot(const EngineOptions& options, std::string& error) {
         },
         nullptr);
     World::Get().SetScreenLoader([](const std::string& name, std::string& err) { return Resources::BuildScreen(name, err); });
+    World::Get().SetScreenCheck([](const std::string& name, std::string& err) { return Resources::CanBuildScreen(name, err); });
     booted_ = true;
     redraw_ = true;
     lastTicks_ = SDL_GetPerformanceCounter();

@@ -12,6 +12,7 @@
 
 #include "platform/Log.h"
 #include "platform/Picture.h"
+#include "platform/DataFile.h"
 #include "platform/Resources.h"
 #include "platform/SvgRaster.h"
 #include "platform/TextLayout.h"
@@ -368,8 +369,10 @@ Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h, 
     std::string file = Resources::PathOf(resolved);
     SDL_Surface* surface = nullptr;
     bool svg = resolved.size() > 4 && resolved.compare(resolved.size() - 4, 4, ".svg") == 0;
-    std::string why;
-    if (svg) {
+    // Refused before any work: a picture too large or too complex would hold the frame for minutes.
+    std::string why = DataFile::SpriteProblem(file);
+    if (!why.empty()) {
+    } else if (svg) {
         surface = SvgRaster::Load(file, w, h, why);
     } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
         surface = IMG_Load_RW(rw, 0);
@@ -492,6 +495,10 @@ void Renderer::DropRastersUnusedSince(long mark) {
 
 bool Renderer::LoadSprite(const std::string& path, int w, int h, std::string& error) {
     std::string file = Resources::PathOf(path);
+    if (std::string refused = DataFile::SpriteProblem(file); !refused.empty() && refused != "not found") {
+        error = "sprite \"" + path + "\" cannot be loaded: " + refused;
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw) {
         error = "sprite \"" + path + "\" not found";

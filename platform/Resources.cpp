@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "platform/Component.h"
+#include "platform/DataFile.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
+#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/World.h"
 
@@ -415,15 +417,10 @@ std::shared_ptr<FileSpec> Parse(const std::string& relative, bool screen) {
     spec->file = relative;
     spec->screen = screen;
     fs::path full = fs::path(g_root) / relative;
-    if (!fs::exists(full)) {
-        spec->problems.push_back(relative + ": not found");
-        return spec;
-    }
     YAML::Node doc;
-    try {
-        doc = YAML::LoadFile(full.string());
-    } catch (const YAML::Exception& e) {
-        spec->problems.push_back(relative + ": line " + std::to_string(e.mark.line + 1) + ": " + e.msg);
+    std::string problem;
+    if (!DataFile::LoadYaml(full.string(), doc, problem)) {
+        spec->problems.push_back(relative + ": " + problem);
         return spec;
     }
     Parser parser(*spec);
@@ -554,6 +551,20 @@ Obj Resources::Instantiate(const std::string& path, Obj parent, std::string* err
     return root;
 }
 
+bool Resources::CanBuildScreen(const std::string& name, std::string& error) {
+    std::string file = "screens/" + name + ".yaml";
+    if (!FileExists(file)) {
+        error = file + ": screen \"" + name + "\" not found";
+        return false;
+    }
+    auto spec = Load(file, true);
+    if (!spec->problems.empty()) {
+        error = JoinProblems(*spec);
+        return false;
+    }
+    return true;
+}
+
 bool Resources::BuildScreen(const std::string& name, std::string& error) {
     std::string file = "screens/" + name + ".yaml";
     if (!FileExists(file)) {
@@ -582,14 +593,19 @@ void Resources::Check(const std::string& file, bool screen, std::vector<std::str
 
 namespace {
 // Every data file of the tree (screens and templates), sorted, relative to the root.
-std::vector<std::string> DataFiles() {
+// Names like a data file's that are not files (a directory) go to `strays`.
+std::vector<std::string> DataFiles(std::vector<std::string>* strays = nullptr) {
     std::vector<std::string> files;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(g_root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".yaml") continue;
+        if (it->path().extension() != ".yaml") continue;
         std::string rel = fs::relative(it->path(), g_root).generic_string();
         if (rel == "settings.yaml") continue;
+        if (!it->is_regular_file()) {
+            if (strays) strays->push_back(rel + ": not a file");
+            continue;
+        }
         files.push_back(rel);
     }
     std::sort(files.begin(), files.end());
@@ -607,7 +623,13 @@ std::vector<std::string> Resources::Templates() {
 std::vector<std::string> Resources::CheckAll() {
     std::vector<std::string> problems;
     if (!fs::exists(g_root)) return {"data root \"" + g_root + "\" not found"};
-    std::vector<std::string> files = DataFiles();
+    if (FileExists("settings.yaml")) {
+        std::string error;
+        if (!Settings::Load(PathOf("settings.yaml"), error)) problems.push_back(error);
+    } else {
+        problems.push_back("settings.yaml: not found");
+    }
+    std::vector<std::string> files = DataFiles(&problems);
     for (const auto& f : files) Check(f, f.rfind("screens/", 0) == 0, problems);
     g_notes.clear();
     for (const auto& check : Checks()) check(problems, g_notes);

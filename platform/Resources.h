@@ -26,6 +26,8 @@ public:
     static Obj Instantiate(const std::string& path, Obj parent, std::string* error = nullptr);
     // Builds a screen's objects as roots of the world (used by the world's screen loader).
     static bool BuildScreen(const std::string& name, std::string& error);
+    // Whether BuildScreen would succeed (the file parses, every name resolves); else why not.
+    static bool CanBuildScreen(const std::string& name, std::string& error);
     static bool ScreenExists(const std::string& name);
 
     // Parses every screen and template, resolving every class, field, binding and object

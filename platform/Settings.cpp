@@ -1,6 +1,6 @@
 #include "platform/Settings.h"
 
-#include <yaml-cpp/yaml.h>
+#include "platform/DataFile.h"
 
 #include <cstdlib>
 #include <map>
@@ -14,15 +14,20 @@ std::map<std::string, std::string>& Values() {
 }  // namespace
 
 bool Settings::Load(const std::string& file, std::string& error) {
+    YAML::Node root;
+    std::string problem;
+    if (!DataFile::LoadYaml(file, root, problem)) {
+        error = file + ": " + problem;
+        return false;
+    }
     try {
-        YAML::Node root = YAML::LoadFile(file);
         if (!root.IsMap()) {
             error = file + ": settings must be a map of keys to values";
             return false;
         }
         for (const auto& kv : root) {
-            if (!kv.second.IsScalar()) {
-                error = file + ": setting '" + kv.first.as<std::string>() + "' must be a single value";
+            if (!kv.first.IsScalar() || !kv.second.IsScalar()) {
+                error = file + ": line " + std::to_string(kv.first.Mark().line + 1) + ": a setting is a name and a single value";
                 return false;
             }
             Values()[kv.first.as<std::string>()] = kv.second.as<std::string>();

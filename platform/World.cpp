@@ -453,6 +453,7 @@ bool World::ApplyScreen(const std::string& name, std::string& error) {
         error = "no screen loader for \"" + name + "\"";
         return false;
     }
+    if (screenCheck_ && !screenCheck_(name, error)) return false;
     ClearScreen();
     activeScreen_ = name;
     return screenLoader_(name, error);

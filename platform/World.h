@@ -74,6 +74,9 @@ public:
     // --- screens
     using ScreenLoader = std::function<bool(const std::string& name, std::string& error)>;
     void SetScreenLoader(ScreenLoader loader) { screenLoader_ = std::move(loader); }
+    // Asked before the current screen is cleared: a screen that cannot be built leaves the
+    // player where they were, with the reason in the error log.
+    void SetScreenCheck(ScreenLoader check) { screenCheck_ = std::move(check); }
     // Deferred to the end of the frame; "in the background" completes one frame later.
     void LoadScreen(const std::string& name);
     void LoadScreenInBackground(const std::string& name);
@@ -141,6 +144,7 @@ private:
     std::string pendingScreen_;
     long pendingScreenFrame_ = 0;
     ScreenLoader screenLoader_;
+    ScreenLoader screenCheck_;
 };
 
 }  // namespace engine

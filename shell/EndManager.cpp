@@ -6,6 +6,7 @@
 #include "platform/World.h"
 #include "audio/AudioManager.h"
 #include "state/Global.h"
+#include "shell/Screens.h"
 
 EndManager::EndManager() : url(engine::Settings::GetString("storePageUrl")) {}
 
@@ -28,13 +29,13 @@ void EndManager::End2Button() {
     AudioManager::instance->StopBGM();
     AudioManager::instance->PlayBGM(Music::House);
     AudioManager::instance->PlaySE(Sfx::Start);
-    engine::World::Get().LoadScreen("GameScene");
+    engine::World::Get().LoadScreen(Screens::Game);
 }
 
 void EndManager::Titlebutton() {
     AudioManager::instance->StopSE();
     AudioManager::instance->StopBGM();
-    engine::World::Get().LoadScreen("TitleScene");
+    engine::World::Get().LoadScreen(Screens::Title);
 }
 
 void EndManager::Onclick_link() { engine::AppServices::OpenURL(url); }

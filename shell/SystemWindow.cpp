@@ -13,6 +13,7 @@
 #include "platform/World.h"
 #include "audio/AudioManager.h"
 #include "audio/Sounds.h"
+#include "shell/Screens.h"
 #include "state/PlayerSettings.h"
 
 const SystemWindow::Label SystemWindow::kLanguageLabels[3] = {
@@ -103,7 +104,7 @@ void SystemWindow::OnBGM() {
     }
     audio->bgm = true;
     ShowSwitch(bgm_bg, bgm_on);
-    if (engine::World::Get().ActiveScreen() == "GameScene") audio->PlayBGM(Music::Town);
+    if (engine::World::Get().ActiveScreen() == Screens::Game) audio->PlayBGM(Music::Town);
 }
 
 void SystemWindow::OnVolumeBGM() { AudioManager::instance->SetVolume_BGM(SliderValue(slider_bgm)); }
@@ -113,7 +114,7 @@ void SystemWindow::OnVolumeSE() { AudioManager::instance->SetVolume_SE(SliderVal
 void SystemWindow::Titlebutton() {
     AudioManager::instance->StopSE();
     AudioManager::instance->StopBGM();
-    engine::World::Get().LoadScreen("TitleScene");
+    engine::World::Get().LoadScreen(Screens::Title);
 }
 
 void SystemWindow::Howtobutton() { howtoplay.Show(); }

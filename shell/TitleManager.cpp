@@ -7,6 +7,7 @@
 #include "shell/PremisePanel.h"
 #include "shell/Splash.h"
 #include "state/Global.h"
+#include "shell/Screens.h"
 
 bool TitleManager::SavedGameExists() { return !engine::PreferenceStore::Get().GetString("presentScene", "").empty(); }
 
@@ -33,7 +34,7 @@ void TitleManager::OnLoadBtn() {
     Global::instance->load = true;
     AudioManager::instance->PlaySE(Sfx::Start);
     if (Global::instance->bgm_kumori) AudioManager::instance->PlayBGM(Music::Town);
-    engine::World::Get().LoadScreen("GameScene");
+    engine::World::Get().LoadScreen(Screens::Game);
 }
 
 void TitleManager::NewGame() {
@@ -44,7 +45,7 @@ void TitleManager::NewGame() {
     AudioManager::instance->PlaySE(Sfx::Start);
     g->ResetWheels();
     PremisePanel::Arm();
-    engine::World::Get().LoadScreen("GameScene");
+    engine::World::Get().LoadScreen(Screens::Game);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/World.h"
 #include "state/Global.h"
+#include "shell/Screens.h"
 
 void Scene1_endManager::OnStart() {
     G().quovacom_go = true;
@@ -12,7 +13,7 @@ void Scene1_endManager::OnStart() {
 void Scene1_endManager::EndButton() {
     G().from_end1 = true;
     G().OnSave();
-    engine::World::Get().LoadScreen("EndScene");
+    engine::World::Get().LoadScreen(Screens::End);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "platform/World.h"
 #include "state/Global.h"
+#include "shell/Screens.h"
 
 namespace {
 // The banner goes for the rest of the run once the last ending is reached.
@@ -42,7 +43,7 @@ void Scene2_iceendManager::EndsceneButton() {
     G().from_end2 = true;
     G().OnSave();
     RemoveBanner();
-    engine::World::Get().LoadScreen("EndScene");
+    engine::World::Get().LoadScreen(Screens::End);
 }
 
 namespace {

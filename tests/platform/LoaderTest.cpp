@@ -136,7 +136,7 @@ children:
     std::vector<std::string> all = Resources::CheckAll();
     std::vector<std::string> ours;
     for (const auto& p : all)
-        if (p.rfind("t/", 0) == 0 || p.rfind("screens/", 0) == 0) ours.push_back(p);
+        if (p.rfind("t/", 0) == 0 || p.rfind("screens/Broken", 0) == 0) ours.push_back(p);  // not the game's own checks
     std::sort(ours.begin(), ours.end());
     const std::vector<std::string> expected = {
         "screens/Broken.yaml: object 's': binding \"Probe.Nope\": unknown handler 'Nope' of Probe",

@@ -1,0 +1,130 @@
+// Broken data files, one at a time in a copy of the data: the checker names the file (and
+// the object) and the game, launched on the same data, neither crashes nor hangs, says the
+// same, and keeps the player where they can go on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tests/support/DataCopy.h"
+
+namespace {
+
+// Thirty levels, each child list naming the level below twice: 2^30 objects once expanded.
+std::string DoubledAliases() {
+    std::string s = "name: park\nchildren:\n  - &a0 {name: o}\n";
+    for (int i = 1; i <= 30; ++i)
+        s += "  - &a" + std::to_string(i) + " {name: o, children: [*a" + std::to_string(i - 1) + ", *a" +
+             std::to_string(i - 1) + "]}\n";
+    return s;
+}
+
+std::string Svg(int rects) {
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1080\" height=\"1500\">\n";
+    for (int i = 0; i < rects; ++i)
+        s += "<rect x=\"" + std::to_string(i % 1080) + "\" y=\"" + std::to_string(i % 1500) +
+             "\" width=\"3\" height=\"3\" fill=\"#123456\"/>\n";
+    return s + "</svg>\n";
+}
+
+const char* const kNewGame = R"(launch
+wait-screen TitleScene
+tap TitleManager.PushStartButton
+wait-screen GameScene
+screenshot /dev/null
+)";
+
+// A hint press whose screen cannot be built keeps the game screen, which still plays.
+const char* const kHintPress = R"(launch
+wait-screen TitleScene
+tap TitleManager.PushStartButton
+wait-screen GameScene
+tap HintbuttonManager.Onclick_hintbutton
+frames 3
+expect screen GameScene
+tap MoveMethod.Gotoscene2
+expect location scene2
+)";
+
+TEST(BrokenData, EachIsNamedByTheCheckerAndSurvivedByTheGame) {
+    struct Case {
+        const char* name;
+        std::function<bool(const DataCopy&)> breakIt;
+        const char* problem;  // what the checker and the game must both say
+        const char* script;   // what the game plays on the broken data
+        int exitCode;         // of that play
+    };
+    const Case cases[] = {
+        {"a template whose children alias itself",
+         [](const DataCopy& d) {
+             d.Write("GameScenes/park.yaml", "&park\nname: park\nchildren: [*park]\n");
+             return true;
+         },
+         "GameScenes/park.yaml: nested deeper than 64 levels", kNewGame, 0},
+        {"thirty levels of doubled aliases",
+         [](const DataCopy& d) {
+             d.Write("GameScenes/park.yaml", DoubledAliases());
+             return true;
+         },
+         "GameScenes/park.yaml: more than 100000 values", kNewGame, 0},
+        {"a screen file that is a directory",
+         [](const DataCopy& d) {
+             std::filesystem::remove(d.Path("screens/HintOkScene.yaml"));
+             return std::filesystem::create_directory(d.Path("screens/HintOkScene.yaml"));
+         },
+         "screens/HintOkScene.yaml: not a file", kHintPress, 0},
+        {"a missing screen",
+         [](const DataCopy& d) { return std::filesystem::remove(d.Path("screens/HintOkScene.yaml")); },
+         "screens/HintOkScene.yaml", kHintPress, 0},
+        {"a 10 MB picture",
+         [](const DataCopy& d) {
+             d.Write("sprites/locations/park/bg.svg", Svg(140000));
+             return true;
+         },
+         "\"sprites/locations/park/bg.svg\" cannot be loaded: too large", kNewGame, 0},
+        {"a picture of too many elements",
+         [](const DataCopy& d) {
+             d.Write("sprites/locations/park/bg.svg", Svg(6000));
+             return true;
+         },
+         "\"sprites/locations/park/bg.svg\" cannot be loaded: too complex to draw", kNewGame, 0},
+        {"broken settings",
+         [](const DataCopy& d) { return d.Rewrite("settings.yaml", "firstScreen: Splash", "firstScreen: [Splash"); },
+         "settings.yaml: line", "launch\n", 1},
+        {"a missing first screen",
+         [](const DataCopy& d) { return d.Rewrite("settings.yaml", "firstScreen: Splash", "firstScreen: Nowhere"); },
+         "screens/Nowhere.yaml", "launch\n", 1},
+        {"too few sound effects",
+         [](const DataCopy& d) {
+             return d.Rewrite("screens/TitleScene.yaml", ", sounds/se5.wav]", "]");
+         },
+         "screens/TitleScene.yaml: object 'AudioManager': AudioManager: clip needs 6 sound effects",
+         "launch\nwait-screen TitleScene 8\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataCopy data;
+        ASSERT_TRUE(c.breakIt(data));
+        std::string checked;
+        EXPECT_EQ(data.Game("--check-data", checked), 1) << checked;
+        EXPECT_NE(checked.find(c.problem), std::string::npos) << checked;
+        std::string played;
+        EXPECT_EQ(data.Play(c.script, played), c.exitCode) << played;
+        EXPECT_NE(played.find(c.problem), std::string::npos) << played;
+    }
+}
+
+// What code refers to by name: every screen it moves to and every item's view.
+TEST(BrokenData, TheCheckerRequiresWhatCodeRefersTo) {
+    DataCopy data;
+    for (const char* file : {"screens/HintScene.yaml", "screens/EndScene.yaml", "about/Item12.yaml"})
+        ASSERT_TRUE(std::filesystem::remove(data.Path(file))) << file;
+    std::string out;
+    EXPECT_EQ(data.Game("--check-data", out), 1) << out;
+    for (const char* problem : {"screens/HintScene.yaml: missing", "screens/EndScene.yaml: missing",
+                                "about/Item12.yaml: item view missing"})
+        EXPECT_NE(out.find(problem), std::string::npos) << problem << "\nin:\n" << out;
+}
+
+}  // namespace
