@@ -228,18 +228,19 @@ engine::Routine CameraModeController::CreateScreenShot() {
 }
 
 namespace {
+// The panels and slots left unset are found by their names under the controller.
 const bool registered = engine::Script<CameraModeController>("CameraModeController")
                             .Field("parentCanvas", &CameraModeController::parentCanvas)
                             .Field("topbar", &CameraModeController::topbar)
                             .Field("itemlist", &CameraModeController::itemlist)
                             .Field("stage", &CameraModeController::stage)
-                            .Field("sspanel", &CameraModeController::sspanel)
-                            .Field("imgpanel", &CameraModeController::imgpanel)
-                            .Field("ss1", &CameraModeController::ss1)
-                            .Field("ss2", &CameraModeController::ss2)
-                            .Field("ss3", &CameraModeController::ss3)
-                            .Field("ss4", &CameraModeController::ss4)
-                            .Field("closebtn", &CameraModeController::closebtn)
+                            .Field("sspanel", &CameraModeController::sspanel).Optional()
+                            .Field("imgpanel", &CameraModeController::imgpanel).Optional()
+                            .Field("ss1", &CameraModeController::ss1).Optional()
+                            .Field("ss2", &CameraModeController::ss2).Optional()
+                            .Field("ss3", &CameraModeController::ss3).Optional()
+                            .Field("ss4", &CameraModeController::ss4).Optional()
+                            .Field("closebtn", &CameraModeController::closebtn).Optional()
                             .Field("speed", &CameraModeController::speed)
                             .Field("normalColor", &CameraModeController::normalColor)
                             .Field("selectColor", &CameraModeController::selectColor)

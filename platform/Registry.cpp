@@ -10,6 +10,15 @@ void RegisterButtonWidget();
 void RegisterSliderWidget();
 void RegisterAnimationWidget();
 
+namespace {
+// Sources as the checker prints them: from the top of the tree, as this file sits in it.
+std::string Relative(const std::string& source) {
+    static const std::string self = __FILE__;
+    static const std::string root = self.substr(0, self.size() - std::string("platform/Registry.cpp").size());
+    return source.rfind(root, 0) == 0 ? source.substr(root.size()) : source;
+}
+}  // namespace
+
 Registry& Registry::Get() {
     static Registry registry;
     static bool widgets = false;
@@ -31,6 +40,10 @@ void Registry::Add(ClassInfo info) {
     if (owned->type) byType_[*owned->type] = owned.get();
     std::unique_ptr<ClassInfo>& slot = classes_[name];
     if (slot) {
+        // The same class again (a test re-registering) is a replacement; another is a clash.
+        if (slot->type && owned->type && *slot->type != *owned->type)
+            conflicts_.push_back("script name '" + name + "' is registered by two classes, in " + Relative(slot->source) +
+                                 " and in " + Relative(owned->source) + "; the later silently replaces the earlier");
         replaced_.push_back(std::move(slot));
         ++version_;
     }

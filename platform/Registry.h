@@ -67,10 +67,13 @@ struct FieldInfo {
     std::string name;
     FieldKind kind;
     std::function<void(Component&, const FieldValue&)> set;
+    // A reference a template may leave unset; any other the checker requires.
+    bool optional = false;
 };
 
 struct ClassInfo {
     std::string name;
+    std::string source;  // the file that registered it, for messages
     std::function<std::unique_ptr<Component>()> make;
     std::optional<std::type_index> type;
     std::vector<HandlerInfo> handlers;
@@ -99,6 +102,9 @@ public:
     std::vector<std::string> Names() const;
     // Changes whenever a name is registered again, so that parsed data is parsed anew.
     unsigned Version() const { return version_; }
+    // Names that two different classes registered: the later replaced the earlier, so
+    // data meant for one makes the other. One line each, naming both sources.
+    const std::vector<std::string>& Conflicts() const { return conflicts_; }
 
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
@@ -107,6 +113,7 @@ private:
     // still point at them.
     std::vector<std::unique_ptr<ClassInfo>> replaced_;
     unsigned version_ = 0;
+    std::vector<std::string> conflicts_;
 };
 
 template <class T> struct FieldKindOf;
@@ -158,8 +165,9 @@ void AssignField(M& member, const FieldValue& v) {
 template <class T>
 class Script {
 public:
-    explicit Script(std::string name) {
+    explicit Script(std::string name, const char* source = __builtin_FILE()) {
         info_.name = std::move(name);
+        info_.source = source;
         info_.make = [] { return std::make_unique<T>(); };
         info_.type = std::type_index(typeid(T));
     }
@@ -194,6 +202,11 @@ public:
     Script& Field(std::string name, M T::*member) {
         info_.fields.push_back({std::move(name), FieldKindOf<M>::kind,
                                 [member](Component& c, const FieldValue& v) { AssignField(static_cast<T&>(c).*member, v); }});
+        return *this;
+    }
+    // The field just added may be left unset by a template.
+    Script& Optional() {
+        if (!info_.fields.empty()) info_.fields.back().optional = true;
         return *this;
     }
     // Engine widgets only: the field receives the data node to parse itself.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -618,6 +619,27 @@ std::vector<std::string> Resources::Templates() {
     for (const auto& f : DataFiles())
         if (f.rfind("screens/", 0) != 0) out.push_back(f.substr(0, f.size() - 5));
     return out;
+}
+
+std::vector<std::string> Resources::Files() { return DataFiles(); }
+
+Resources::FileFacts Resources::Facts(const std::string& file, bool screen) {
+    FileFacts facts;
+    auto spec = Load(file, screen);
+    std::function<void(const ObjectSpec&)> walk = [&](const ObjectSpec& o) {
+        for (const auto& c : o.components) {
+            ScriptUse use{o.path, c.cls, {}};
+            for (const auto& f : c.fields) {
+                use.fieldsSet.push_back(f.info->name);
+                if (f.info->kind == FieldKind::Binding && f.value.binding.Bound())
+                    facts.calls.push_back({o.path, f.value.binding.text, f.value.binding.cls});
+            }
+            facts.scripts.push_back(std::move(use));
+        }
+        for (const auto& child : o.children) walk(child);
+    };
+    for (const auto& r : spec->roots) walk(r);
+    return facts;
 }
 
 std::vector<std::string> Resources::CheckAll() {

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+struct ClassInfo;
+
 // Data files under the data root: screens ("screens/<name>.yaml"), templates ("<path>.yaml",
 // e.g. "GameScenes/park"), sprites and sounds by path.
 class Resources {
@@ -59,6 +61,26 @@ public:
     static const std::vector<std::string>& CheckNotes();
 
     static void ClearCache();
+
+    // What a data file holds, for the game's own checks of its wiring: each script with the
+    // fields the file sets, and each binding with the object it sits on.
+    struct ScriptUse {
+        std::string object;
+        const ClassInfo* cls = nullptr;
+        std::vector<std::string> fieldsSet;
+    };
+    struct CallUse {
+        std::string object;
+        std::string text;
+        const ClassInfo* cls = nullptr;
+    };
+    struct FileFacts {
+        std::vector<ScriptUse> scripts;
+        std::vector<CallUse> calls;
+    };
+    static FileFacts Facts(const std::string& file, bool screen);
+    // Every screen and template file, relative to the data root, sorted.
+    static std::vector<std::string> Files();
 };
 
 }  // namespace engine
