@@ -139,6 +139,7 @@ void Busy(const char* name, const std::vector<std::string>& lines, int frames, c
 
 void Walkthrough() {
     std::vector<double> all, moves;
+    std::vector<std::pair<double, std::string>> slowest;  // the move frames, with their line
     {
         app::Runner runner("", "");
         g_clock.sink = &all;
@@ -151,7 +152,10 @@ void Walkthrough() {
             // The move's own frame and the next one (its first full frame in the new place).
             bool move = l.rfind("tap MoveMethod.", 0) == 0;
             size_t take = move ? all.size() - before : (afterMove && all.size() > before ? 1 : 0);
-            for (size_t i = before; i < before + take && i < all.size(); ++i) moves.push_back(all[i]);
+            for (size_t i = before; i < before + take && i < all.size(); ++i) {
+                moves.push_back(all[i]);
+                slowest.push_back({all[i], l});
+            }
             if (move) afterMove = true;
             else if (all.size() > before) afterMove = false;
         }
@@ -164,6 +168,9 @@ void Walkthrough() {
         std::printf("  %-40s median %6.2f ms   p99 %6.2f ms   worst %6.2f ms   (%zu frames)\n", "frames of its moves",
                     m.median, m.p99, m.max, moves.size());
         std::printf("  %-40s median %6.2f ms   p99 %6.2f ms   worst %6.2f ms\n", "every frame", a.median, a.p99, a.max);
+        std::sort(slowest.begin(), slowest.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (size_t i = 0; i < slowest.size() && i < 3; ++i)
+            std::printf("    slow move frame %6.2f ms at \"%s\"\n", slowest[i].first, slowest[i].second.c_str());
         std::printf("  %-40s %8.1f MB (this process, the busy screens before it included)\n", "peak resident memory",
                     ru.ru_maxrss / 1024.0);
         engine::Engine::Get().Quit();

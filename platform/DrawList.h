@@ -23,6 +23,12 @@ public:
     void Clear() { used_ = 0; }
     size_t Size() const { return used_; }
     void Replay(DrawContext& target) const;
+    // The sprites the list draws: f(path, rect, tint).
+    template <class F>
+    void ForEachSprite(F f) const {
+        for (size_t i = 0; i < used_; ++i)
+            if (calls_[i].kind == Kind::Sprite) f(calls_[i].text, calls_[i].rect, calls_[i].color);
+    }
     bool operator==(const DrawList& other) const;
 
 private:

@@ -257,6 +257,7 @@ void Engine::Record(DrawList& list) {
 }
 
 void Engine::Paint() {
+    renderer_.Prepare(shown_);
     renderer_.BeginFrame();
     shown_.Replay(renderer_);
     renderer_.EndFrame();

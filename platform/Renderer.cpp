@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -361,31 +363,94 @@ static bool FullyOpaque(const SDL_Surface* s) {
     return true;
 }
 
+Renderer::Source Renderer::Locate(const std::string& path) {
+    Source source;
+    std::string resolved = Resources::ResolveSprite(path);
+    source.file = Resources::PathOf(resolved);
+    source.svg = resolved.size() > 4 && resolved.compare(resolved.size() - 4, 4, ".svg") == 0;
+    // Refused before any work: a picture too large or too complex would hold the frame for minutes.
+    source.why = DataFile::SpriteProblem(source.file);
+    return source;
+}
+
+SDL_Surface* Renderer::LoadSurface(const Source& source, int w, int h, int bands, std::string& why) {
+    if (!source.why.empty()) {
+        why = source.why;
+        return nullptr;
+    }
+    if (source.svg) return SvgRaster::Load(source.file, w, h, why, bands);
+    SDL_RWops* rw = SDL_RWFromFile(source.file.c_str(), "rb");
+    if (!rw) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+    if (!surface) why = IMG_GetError();
+    return surface;
+}
+
 Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h, uint32_t rgb) {
     RasterKey key{path, w, h, rgb};
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return &it->second;
-    std::string resolved = Resources::ResolveSprite(path);
-    std::string file = Resources::PathOf(resolved);
-    SDL_Surface* surface = nullptr;
-    bool svg = resolved.size() > 4 && resolved.compare(resolved.size() - 4, 4, ".svg") == 0;
-    // Refused before any work: a picture too large or too complex would hold the frame for minutes.
-    std::string why = DataFile::SpriteProblem(file);
-    if (!why.empty()) {
-    } else if (svg) {
-        surface = SvgRaster::Load(file, w, h, why);
-    } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-        surface = IMG_Load_RW(rw, 0);
-        SDL_RWclose(rw);
-        if (!surface) why = IMG_GetError();
-    } else {
-        why = SDL_GetError();
-    }
+    std::string why;
+    SDL_Surface* surface = LoadSurface(Locate(path), w, h, 0, why);
     if (!surface && !reportedMissing_[path]) {
         reportedMissing_[path] = true;
         Log::Error("sprite \"" + path + "\" cannot be loaded: " + why);
     }
     return Keep(key, surface);
+}
+
+void Renderer::Prepare(const DrawList& list) {
+    if (!renderer_ || SvgRaster::Bands(1L << 30) == 1) return;  // no threads to share the work
+    struct Job {
+        RasterKey key;
+        Source source;
+        SDL_Surface* surface = nullptr;
+        std::string why;
+    };
+    std::vector<Job> jobs;
+    list.ForEachSprite([&](const std::string& path, const Rect& rect, Color tint) {
+        SDL_Rect r = ToPixels(rect);
+        if (path.empty() || r.w <= 0 || r.h <= 0 || tint.a == 0) return;
+        RasterKey key{path, r.w, r.h, (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b};
+        if (sprites_.count(key)) return;
+        for (const Job& j : jobs)
+            if (j.key == key) return;
+        jobs.push_back({key, Locate(path)});
+    });
+    if (jobs.size() < 2) return;  // the draw itself rasterises a single one, in bands
+    auto area = [](const Job& j) { return long(std::get<1>(j.key)) * std::get<2>(j.key); };
+    std::sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return area(a) > area(b); });
+    // The largest goes first and alone is cut into bands; the rest share the other threads.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < jobs.size();) {
+            Job& j = jobs[i];
+            j.surface = LoadSurface(j.source, std::get<1>(j.key), std::get<2>(j.key), i == 0 ? 0 : 1, j.why);
+        }
+    };
+    std::vector<std::thread> helpers;
+    size_t threads = std::min<size_t>(jobs.size(), 4);
+    for (size_t i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads: the others take more jobs each
+        }
+    }
+    work();
+    for (auto& t : helpers) t.join();
+    for (Job& j : jobs) {
+        const std::string& path = std::get<0>(j.key);
+        if (!j.surface && !reportedMissing_[path]) {
+            reportedMissing_[path] = true;
+            Log::Error("sprite \"" + path + "\" cannot be loaded: " + j.why);
+        }
+        Keep(j.key, j.surface);
+    }
 }
 
 Renderer::Raster* Renderer::Keep(RasterKey key, SDL_Surface* surface) {

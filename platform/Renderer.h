@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DrawContext.h"
+#include "platform/DrawList.h"
 #include "platform/TextLayout.h"
 
 struct SDL_Window;
@@ -72,6 +73,11 @@ public:
     void DrawPicture(const std::shared_ptr<const Picture>& picture, uint64_t version, const Rect& rect,
                      Color tint) override;
 
+    // Rasterises at once, on several threads, the sprites of a frame about to be drawn that
+    // are not cached yet (a new place's pictures): its first frame waits for the slowest of
+    // them rather than for each in turn.
+    void Prepare(const DrawList& list);
+
     // Rasterises a sprite at a size without drawing it (the data checker loads every sprite).
     bool LoadSprite(const std::string& path, int w, int h, std::string& error);
 
@@ -98,6 +104,13 @@ private:
     // SDL's copies that scale or modulate are several times slower than plain ones.
     using RasterKey = std::tuple<std::string, int, int, uint32_t>;
     Raster* SpriteRaster(const std::string& path, int w, int h, uint32_t rgb);
+    // Where a sprite's file is and whether it may be read; then reading it, on any thread.
+    struct Source {
+        std::string file, why;
+        bool svg = false;
+    };
+    static Source Locate(const std::string& path);
+    static SDL_Surface* LoadSurface(const Source& source, int w, int h, int bands, std::string& why);
     Raster* RoundedMask(int w, int h, int radius, uint32_t rgb);
     Raster* Keep(RasterKey key, SDL_Surface* surface);
     SDL_Texture* PlainTexture(Color color);

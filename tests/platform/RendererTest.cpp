@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Button.h"
+#include "platform/DrawList.h"
 #include "platform/Image.h"
 #include "platform/Renderer.h"
 #include "platform/SvgRaster.h"
@@ -103,6 +104,27 @@ TEST_F(RendererTest, TintsAndStretchesAreBakedIntoTheRaster) {
     ExpectNear(At(700, 400), {128, 128, 128, 255}, 2, "half transparent");
     // The tinted one is a raster of its own; untinted and faded share one.
     EXPECT_EQ(renderer.RasterBytes(), size_t(400 * 400 * 4 + 400 * 200 * 4));
+}
+
+TEST_F(RendererTest, AFramesNewSpritesAreRasterisedTogetherBeforeItIsDrawn) {
+    DrawList list;
+    list.FillRect(kFull, {0, 0, 0, 255});
+    list.DrawSprite({"a.svg"}, {0, 0, 400, 400}, {});
+    list.DrawSprite({"b.svg"}, {400, 0, 400, 400}, {});
+    list.DrawSprite({"b.svg"}, {400, 500, 400, 400}, {});  // the same raster once
+    list.DrawSprite({"disc.svg"}, {0, 500, 200, 200}, {100, 100, 100, 255});
+    list.DrawSprite({"missing.svg"}, {0, 800, 100, 100}, {});
+    renderer.Prepare(list);
+    if (SvgRaster::Bands(1L << 30) > 1) {
+        EXPECT_EQ(renderer.RasterBytes(), size_t(2 * 400 * 400 * 4 + 200 * 200 * 4));
+    }
+    renderer.BeginFrame();
+    list.Replay(renderer);
+    renderer.EndFrame();
+    ExpectNear(At(200, 200), {255, 0, 0, 255}, 0, "a");
+    ExpectNear(At(600, 700), {0, 0, 255, 255}, 0, "b, twice");
+    ExpectNear(At(100, 600), {0, 100, 0, 255}, 0, "the tinted disc");
+    EXPECT_EQ(renderer.RasterBytes(), size_t(2 * 400 * 400 * 4 + 200 * 200 * 4));
 }
 
 TEST_F(RendererTest, RastersStayWithinTheirBudget) {
