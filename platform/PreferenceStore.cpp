@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <cstring>
@@ -450,6 +453,13 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 
 bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& kv : values_) keys.push_back(kv.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 void PreferenceStore::SetInt(const std::string& key, int value) {
     Value v;
     v.type = Type::Int;
@@ -514,6 +524,11 @@ bool PreferenceStore::Flush() {
     clearPending_ = false;
     // In a page the file lives in memory until it is copied to the browser's storage.
     Browser::Persist();
+#ifndef __EMSCRIPTEN__
+    // The crash test stops the real game here, after each flush, to kill it or let it go on.
+    static const bool stopAfterFlush = std::getenv("GAME_STOP_AFTER_FLUSH") != nullptr;
+    if (stopAfterFlush) raise(SIGSTOP);
+#endif
     return true;
 }
 
