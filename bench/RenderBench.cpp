@@ -4,7 +4,8 @@
 //
 // 1. The busiest screens, reached by play-script lines: frame time (median, p99).
 // 2. The walkthrough in this process with every frame drawn: the whole time, the worst frame
-//    of its moves (the frame of a move's tap and the one after) and the worst frame overall.
+//    of its moves (a move's tap is one whole frame: it builds the new place and draws it) and
+//    the worst frame interval overall.
 // 3. The game program in a fresh process: the walkthrough with --draw-always (wall time and
 //    peak resident memory), and process start to the first drawn title and splash frame.
 #include <fcntl.h>
@@ -145,19 +146,15 @@ void Walkthrough() {
         g_clock.sink = &all;
         g_clock.running = false;
         Clock::time_point start = Clock::now();
-        bool afterMove = false;
         for (const auto& l : ReadLines(kPlay / "walkthrough.play")) {
-            size_t before = all.size();
-            if (!Run(runner, l, "walkthrough")) break;
-            // The move's own frame and the next one (its first full frame in the new place).
+            // A move's tap is one frame, which builds the new place and draws it.
             bool move = l.rfind("tap MoveMethod.", 0) == 0;
-            size_t take = move ? all.size() - before : (afterMove && all.size() > before ? 1 : 0);
-            for (size_t i = before; i < before + take && i < all.size(); ++i) {
-                moves.push_back(all[i]);
-                slowest.push_back({all[i], l});
+            Clock::time_point t = Clock::now();
+            if (!Run(runner, l, "walkthrough")) break;
+            if (move) {
+                moves.push_back(Ms(Clock::now() - t));
+                slowest.push_back({moves.back(), l});
             }
-            if (move) afterMove = true;
-            else if (all.size() > before) afterMove = false;
         }
         double total = Ms(Clock::now() - start);
         g_clock.sink = nullptr;
@@ -165,7 +162,7 @@ void Walkthrough() {
         struct rusage ru {};
         getrusage(RUSAGE_SELF, &ru);
         std::printf("  %-40s %8.0f ms   %zu frames\n", "whole walkthrough, every frame drawn", total, all.size());
-        std::printf("  %-40s median %6.2f ms   p99 %6.2f ms   worst %6.2f ms   (%zu frames)\n", "frames of its moves",
+        std::printf("  %-40s median %6.2f ms   p99 %6.2f ms   worst %6.2f ms   (%zu frames)\n", "frames of its moves (tap MoveMethod.*)",
                     m.median, m.p99, m.max, moves.size());
         std::printf("  %-40s median %6.2f ms   p99 %6.2f ms   worst %6.2f ms\n", "every frame", a.median, a.p99, a.max);
         std::sort(slowest.begin(), slowest.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
