@@ -28,6 +28,25 @@ public:
     virtual std::string MusicSource() = 0;   // name of the music source's object
     virtual std::string EffectSource() = 0;  // name of the effect source's object
 
+    // For the explorer. The store keys of the progress that a save writes (the sound
+    // switches aside), in a fixed order.
+    virtual std::vector<std::string> ProgressKeys() = 0;
+    // What the game keeps in memory beside the save across screen loads (the dial wheels).
+    virtual std::string MemoryState() = 0;
+    // The hints, numbered from 1, and whether hint n's step is done in the current state.
+    virtual int HintCount() = 0;
+    virtual bool HintDone(int number) = 0;
+    virtual bool HintPermanent(int number) = 0;  // never goes, whatever the state
+    // The locks of the current screen whose inputs are shown, each with the runner lines that
+    // enter its solution, those of one wrong entry, and the bindings of its inputs.
+    struct LockTaps {
+        std::string name;
+        std::vector<std::string> solve;
+        std::vector<std::string> wrong;
+        std::vector<std::string> inputs;
+    };
+    virtual std::vector<LockTaps> Locks() = 0;
+
     static void Register(GameProbe* probe);
     static GameProbe* Get();
 };

@@ -1,5 +1,6 @@
 #include "app/GameStateProbe.h"
 
+#include "hints/HintManager.h"
 #include "inventory/Item.h"
 #include "audio/AudioManager.h"
 #include "state/Global.h"
@@ -105,6 +106,37 @@ std::string GameStateProbe::MusicSource() {
 std::string GameStateProbe::EffectSource() {
     return AudioManager::instance ? AudioManager::instance->AudioSource_SE.Name() : "";
 }
+
+std::vector<std::string> GameStateProbe::ProgressKeys() {
+    Global* g = Global::instance;
+    if (!g) return {};
+    // The same keys, in the same order, as Global's save writes them.
+    std::vector<std::string> keys;
+    for (int n = 0; n < g->totalItems; ++n) keys.push_back("status" + std::to_string(n));
+    for (size_t n = 0; n < g->positions.size(); ++n) keys.push_back("positions" + std::to_string(n));
+    keys.push_back("presentScene");
+    for (const auto& f : Global::Flags()) keys.push_back(f.key);
+    return keys;
+}
+
+std::string GameStateProbe::MemoryState() {
+    Global* g = Global::instance;
+    if (!g) return "";
+    std::string out;
+    for (const auto* wheels : {&g->num_answer, &g->num2_answer, &g->num3_answer}) {
+        for (int v : *wheels) out += std::to_string(v) + ",";
+        out += ";";
+    }
+    return out;
+}
+
+int GameStateProbe::HintCount() { return HintManager::kHints; }
+
+bool GameStateProbe::HintDone(int number) { return Global::instance && HintManager::Done(number, *Global::instance); }
+
+bool GameStateProbe::HintPermanent(int number) { return HintManager::Permanent(number); }
+
+std::vector<engine::GameProbe::LockTaps> GameStateProbe::Locks() { return {}; }
 
 namespace {
 GameStateProbe g_probe;

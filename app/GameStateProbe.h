@@ -17,4 +17,10 @@ public:
     bool MusicClip(int number, std::string& clip) override;
     std::string MusicSource() override;
     std::string EffectSource() override;
+    std::vector<std::string> ProgressKeys() override;
+    std::string MemoryState() override;
+    int HintCount() override;
+    bool HintDone(int number) override;
+    bool HintPermanent(int number) override;
+    std::vector<LockTaps> Locks() override;
 };

@@ -8,6 +8,7 @@
 // no data checker.
 #ifndef GAME_NO_TOOLS
 #include "app/DataChecker.h"
+#include "app/Explorer.h"
 #include "app/Runner.h"
 #endif
 #include "app/Services.h"
@@ -18,7 +19,8 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: game [--headless] [--script FILE] [--screenshot-on-fail PNG] [--data-dir DIR]\n"
-                 "            [--data-root DIR] [--screen NAME] [--lang ja|en] [--window WxH] [--check-data] [--draw-always]\n");
+                 "            [--data-root DIR] [--screen NAME] [--lang ja|en] [--window WxH] [--check-data] [--draw-always]\n"
+                 "       game --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play] [--max-states N]\n");
 }
 }  // namespace
 
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     std::string script, failShot, lang;
     bool checkData = false;
     bool drawAlways = false;
+    bool explore = false;
+    app::ExploreOptions exploreOptions;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -45,6 +49,22 @@ int main(int argc, char** argv) {
         else if (a == "--lang") value(lang);
         else if (a == "--check-data") checkData = true;
         else if (a == "--draw-always") drawAlways = true;
+        else if (a == "--explore") explore = true;
+        else if (a == "--report") value(exploreOptions.report);
+        else if (a == "--jobs" || a == "--max-states") {
+            std::string n;
+            value(n);
+            int v = 0;
+            if (!app::ParseInt(n, v) || v < 1) {
+                std::fprintf(stderr, "%s takes a positive count\n", a.c_str());
+                return 2;
+            }
+            if (a == "--jobs") exploreOptions.jobs = v;
+            else exploreOptions.maxStates = v;
+        } else if (a == "--route-to") {
+            value(exploreOptions.routeEnding);
+            value(exploreOptions.routeFile);
+        }
         else if (a == "--window") {
             std::string size;
             value(size);
@@ -68,6 +88,11 @@ int main(int argc, char** argv) {
     }
 #else
     if (checkData) return app::CheckData(options.dataRoot);
+    if (explore) {
+        exploreOptions.lang = lang;
+        exploreOptions.engine = options;
+        return app::Explorer::Run(exploreOptions);
+    }
 #endif
 
     options.drawOnDemand = options.headless && !script.empty() && !drawAlways;

@@ -63,10 +63,16 @@ std::string StatusOf(const Global& state, int item) {
 
 }  // namespace
 
+bool HintManager::Permanent(int number) {
+    if (number < 1 || number > kHints) return false;
+    const HintRule& rule = kRules[number - 1];
+    return !rule.flag && rule.found.size() == 0 && rule.used.size() == 0;
+}
+
 bool HintManager::Done(int number, Global& state) {
     if (number < 1 || number > kHints) return false;
     const HintRule& rule = kRules[number - 1];
-    if (!rule.flag && rule.found.size() == 0 && rule.used.size() == 0) return false;
+    if (Permanent(number)) return false;
     if (rule.flag && !(state.*rule.flag)) return false;
     for (int item : rule.found)
         if (StatusOf(state, item).empty()) return false;

@@ -43,6 +43,8 @@ public:
 
     // Whether the step of hint `number` (1 to 31) is done in this game state.
     static bool Done(int number, Global& state);
+    // Whether hint `number` stays whatever is done (its rule names nothing).
+    static bool Permanent(int number);
 
     int Page() const { return page_; }
     // The open card's number (0 for none) and the tier a card shows (0: only its number).

@@ -388,8 +388,30 @@ void PreferenceStore::CloseFile(bool keepLog) {
     db_ = nullptr;
 }
 
+void PreferenceStore::OpenInMemory() {
+    Close();
+    opened_ = true;
+    inMemory_ = true;
+}
+
+bool PreferenceStore::FlushedInt(const std::string& key, int& out) const {
+    auto it = flushed_.find(key);
+    if (it == flushed_.end() || it->second.type != Type::Int) return false;
+    out = static_cast<int>(it->second.i);
+    return true;
+}
+
+bool PreferenceStore::FlushedString(const std::string& key, std::string& out) const {
+    auto it = flushed_.find(key);
+    if (it == flushed_.end() || it->second.type != Type::String) return false;
+    out = it->second.s;
+    return true;
+}
+
 void PreferenceStore::Close() {
     CloseFile(false);
+    inMemory_ = false;
+    flushed_.clear();
     values_.clear();
     dirty_.clear();
     clearPending_ = false;
@@ -398,6 +420,12 @@ void PreferenceStore::Close() {
 }
 
 bool PreferenceStore::Reopen(ReopenMode mode) {
+    if (inMemory_) {
+        values_ = flushed_;
+        dirty_.clear();
+        clearPending_ = false;
+        return true;
+    }
     if (dir_.empty()) return false;
     CloseFile(mode == ReopenMode::Kill);
     std::string dir = dir_;
@@ -505,6 +533,17 @@ bool PreferenceStore::SyncEveryCommit() {
 
 bool PreferenceStore::Flush() {
     if (!HasUnflushedChanges()) return true;
+    if (inMemory_) {
+        if (clearPending_) flushed_.clear();
+        for (const std::string& key : dirty_) {
+            auto it = values_.find(key);
+            if (it == values_.end()) flushed_.erase(key);
+            else flushed_[key] = it->second;
+        }
+        dirty_.clear();
+        clearPending_ = false;
+        return true;
+    }
     if (!db_) {
         std::string problem;
         if (!Reattach(problem)) {

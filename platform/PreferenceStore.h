@@ -51,6 +51,15 @@ public:
     // Close() then Open() on the same directory; unflushed changes are lost either way.
     bool Reopen(ReopenMode mode);
 
+    // Keeps the store in memory only, with no file: a flush always succeeds and makes the
+    // changes what a relaunch reads (Reopen keeps the flushed contents, Close drops them).
+    // The explorer plays thousands of short games this way without touching the disk.
+    void OpenInMemory();
+    bool InMemory() const { return inMemory_; }
+    // In memory: what a relaunch would read under key; false when absent or of the other type.
+    bool FlushedInt(const std::string& key, int& out) const;
+    bool FlushedString(const std::string& key, std::string& out) const;
+
     bool IsOpen() const { return opened_; }
     bool HasFile() const { return db_ != nullptr; }
     const std::string& Path() const { return path_; }
@@ -102,6 +111,8 @@ private:
     std::string path_;
     bool opened_ = false;
     bool reportedNoFile_ = false;
+    bool inMemory_ = false;
+    std::unordered_map<std::string, Value> flushed_;  // in memory: the flushed contents
 
     std::unordered_map<std::string, Value> values_;
     std::set<std::string> dirty_;  // set or deleted since the last flush

@@ -1,0 +1,462 @@
+#include "app/ExploreWorker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <unordered_set>
+
+#include "platform/AdService.h"
+#include "platform/Animation.h"
+#include "platform/Audio.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/GameProbe.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Text.h"
+#include "platform/World.h"
+
+namespace app {
+using namespace engine;
+
+namespace {
+
+// Buttons a player has but that lead nowhere in the game's progress: the sound switches,
+// pages outside the game, the photo album, paging through the hints. A new game abandons
+// the one being played, so it is no way forward from a state either.
+const char* const kNotExplored[] = {
+    "SystemWindow.OnSE",           "SystemWindow.OnBGM",         "SystemWindow.Onclick_link",
+    "EndManager.Onclick_link",     "CameraModeController.",      "TitleManager.PushStartButton",
+    "TitleManager.OkButton",       "TitleManager.NoButton",      "HintManager.NextPage",
+    "HintManager.PrevPage",
+};
+
+// The ways into the shell's screens and windows over the game: what they lead to depends on
+// nothing but the saved game and the memory beside it, so they are tried once per memory
+// state of a visit.
+const char* const kMeta[] = {"SystemWindow.OnOpen", "HintbuttonManager.Onclick_hintbutton"};
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+bool Listed(const std::string& binding, const char* const* list, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (StartsWith(binding, list[i])) return true;
+    return false;
+}
+
+// The encoding of one stored value: absent, a small int, a common status, or the text.
+enum : unsigned char { kAbsent = 1, kBigInt, kText, kEmpty, kGot, kUsed, kSmallBase = 16 };
+
+void HashBytes(uint64_t& h, const void* data, size_t n) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+}
+void HashString(uint64_t& h, const std::string& s) {
+    HashBytes(h, s.data(), s.size());
+    HashBytes(h, "\0", 1);
+}
+
+}  // namespace
+
+ExploreWorker::ExploreWorker() : runner_("", "") {
+    // A first launch on an empty store: the game's state is there to name its keys.
+    PreferenceStore::Get().OpenInMemory();
+    launched_ = Line("launch TitleScene");
+    if (GameProbe* probe = GameProbe::Get()) keys_ = probe->ProgressKeys();
+}
+
+bool ExploreWorker::Line(const std::string& line) {
+    std::string reason;
+    return runner_.Execute(line, reason);
+}
+
+std::string ExploreWorker::EncodeSave() const {
+    PreferenceStore& store = PreferenceStore::Get();
+    std::string out;
+    for (const std::string& key : keys_) {
+        int i;
+        std::string s;
+        if (store.FlushedInt(key, i)) {
+            if (i >= -1 && i < 255 - kSmallBase) {
+                out += static_cast<char>(i + 1 + kSmallBase);
+            } else {
+                out += static_cast<char>(kBigInt);
+                out.append(reinterpret_cast<const char*>(&i), sizeof i);
+            }
+        } else if (store.FlushedString(key, s)) {
+            if (s.empty()) out += static_cast<char>(kEmpty);
+            else if (s == "got") out += static_cast<char>(kGot);
+            else if (s == "used") out += static_cast<char>(kUsed);
+            else {
+                out += static_cast<char>(kText);
+                uint32_t n = static_cast<uint32_t>(s.size());
+                out.append(reinterpret_cast<const char*>(&n), sizeof n);
+                out += s;
+            }
+        } else {
+            out += static_cast<char>(kAbsent);
+        }
+    }
+    return out;
+}
+
+void ExploreWorker::DecodeIntoStore(const std::string& save) const {
+    PreferenceStore& store = PreferenceStore::Get();
+    store.OpenInMemory();
+    size_t at = 0;
+    for (const std::string& key : keys_) {
+        if (at >= save.size()) break;
+        unsigned char tag = static_cast<unsigned char>(save[at++]);
+        if (tag >= kSmallBase) {
+            store.SetInt(key, static_cast<int>(tag) - kSmallBase - 1);
+        } else if (tag == kBigInt) {
+            int i;
+            std::memcpy(&i, save.data() + at, sizeof i);
+            at += sizeof i;
+            store.SetInt(key, i);
+        } else if (tag == kEmpty) {
+            store.SetString(key, "");
+        } else if (tag == kGot) {
+            store.SetString(key, "got");
+        } else if (tag == kUsed) {
+            store.SetString(key, "used");
+        } else if (tag == kText) {
+            uint32_t n;
+            std::memcpy(&n, save.data() + at, sizeof n);
+            at += sizeof n;
+            store.SetString(key, save.substr(at, n));
+            at += n;
+        }
+    }
+    // The sound switches are no part of the progress; a player's are on.
+    store.SetInt("se", 1);
+    store.SetInt("bgm", 1);
+    store.Flush();
+}
+
+bool ExploreWorker::NewGame(std::string& save, std::string& error) {
+    PreferenceStore::Get().OpenInMemory();
+    Audio::ClearRecord();
+    std::string reason;
+    if (!runner_.Execute(launched_ ? "kill TitleScene" : "launch TitleScene", reason)) {
+        error = "cannot launch: " + reason;
+        return false;
+    }
+    launched_ = true;
+    if (!runner_.Execute("tap TitleManager.PushStartButton", reason)) {
+        error = "no new game: " + reason;
+        return false;
+    }
+    Settle();
+    if (World::Get().ActiveScreen() != "GameScene") {
+        error = "a new game did not reach the game screen";
+        return false;
+    }
+    save = EncodeSave();
+    return true;
+}
+
+bool ExploreWorker::Relaunch(const std::string& save) {
+    DecodeIntoStore(save);
+    Audio::ClearRecord();
+    Log::ClearRecent();
+    bool ok = Line(launched_ ? "kill TitleScene" : "launch TitleScene");
+    launched_ = true;
+    return ok;
+}
+
+int ExploreWorker::Settle(int atLeast) {
+    // Long enough for the slowest thing that ends by itself (the lift's ride).
+    const int kLimit = 600;
+    int frames = 0;
+    Engine& engine = Engine::Get();
+    auto busy = [] {
+        World& world = World::Get();
+        if (world.ScreenChangePending()) return true;
+        for (const Obj& o : world.AllObjects()) {
+            Animation* a = o.GetComponent<Animation>();
+            if (a && a->Playing() && a->speed != 0 && o.ActiveInHierarchy()) return true;
+        }
+        return false;
+    };
+    while (frames < kLimit && (frames < atLeast || busy())) {
+        engine.Frame();
+        ++frames;
+    }
+    return frames;
+}
+
+bool ExploreWorker::Apply(Action& action) {
+    bool ok = true;
+    for (const std::string& line : action.lines) {
+        if (StartsWith(line, "frames ")) continue;  // a replay runs them; Settle counts them here
+        if (!Line(line)) {
+            ok = false;
+            break;
+        }
+    }
+    // The advertisement's closing reaches the game in the frame hook after it.
+    int frames = Settle(!action.lines.empty() && StartsWith(action.lines.front(), "ad ") ? 1 : 0);
+    // A first run records how long the game took to come to rest.
+    if (frames > 0 && (action.lines.empty() || !StartsWith(action.lines.back(), "frames ")))
+        action.lines.push_back("frames " + std::to_string(frames));
+    return ok;
+}
+
+int ExploreWorker::InternAction(Action action) {
+    std::string key;
+    for (const auto& l : action.lines) key += l + "\n";
+    auto it = byLines_.find(key);
+    if (it != byLines_.end()) return it->second;
+    table_.push_back(std::move(action));
+    int index = static_cast<int>(table_.size()) - 1;
+    byLines_.emplace(key, index);
+    return index;
+}
+
+uint64_t ExploreWorker::Fingerprint() const {
+    static const char* dump = std::getenv("EXPLORE_DUMP");
+    std::string text;
+    uint64_t h = 1469598103934665603ull;
+    auto put = [&](const std::string& s) {
+        HashString(h, s);
+        if (dump) text += s + "\n";
+    };
+    World& world = World::Get();
+    put("screen " + world.ActiveScreen());
+    char buf[128];
+    // The kept singletons are the shell's (their state that matters comes below), and a later
+    // screen's copies of them stay on as leftovers: neither is the screen's state.
+    std::vector<Obj> roots = world.Roots();
+    std::unordered_set<std::string> kept;
+    for (const Obj& r : roots)
+        if (r.Get()->kept) kept.insert(r.Name());
+    std::function<void(const Obj&)> walk = [&](const Obj& o) {
+        SceneObject* so = o.Get();
+        if (!so || so->pendingDestroy) return;
+        std::snprintf(buf, sizeof buf, " %d %g,%g,%g,%g", so->activeSelf ? 1 : 0, so->rect.x, so->rect.y, so->rect.w,
+                      so->rect.h);
+        put(so->name + buf);
+        for (const auto& c : so->components) {
+            if (auto* image = dynamic_cast<Image*>(c.get())) {
+                std::snprintf(buf, sizeof buf, " %d,%d,%d,%d", image->color.r, image->color.g, image->color.b, image->color.a);
+                put("  image " + image->sprite.path + buf);
+            } else if (auto* text = dynamic_cast<Text*>(c.get())) {
+                put("  text " + text->Shown());
+            } else if (auto* button = dynamic_cast<Button*>(c.get())) {
+                put(button->interactable ? "  button" : "  button off");
+            }
+        }
+        for (const Obj& child : so->children) walk(child);
+    };
+    for (const Obj& r : roots)
+        if (!kept.count(r.Name())) walk(r);
+    GameProbe* probe = GameProbe::Get();
+    int selected = -1;
+    probe->Selected(selected);
+    put("selected " + std::to_string(selected));
+    put("memory " + probe->MemoryState());
+    AdService::VideoState video = AdService::Video();
+    if (video.showing) put(video.rewardDelivered ? "ad showing, rewarded" : "ad showing");
+    if (dump) {
+        std::snprintf(buf, sizeof buf, "%s/%016llx.txt", dump, static_cast<unsigned long long>(h));
+        if (FILE* f = std::fopen(buf, "w")) {
+            std::fputs(text.c_str(), f);
+            std::fclose(f);
+        }
+    }
+    return h;
+}
+
+std::vector<ExploreWorker::Action> ExploreWorker::Enumerate() {
+    std::vector<Action> out;
+    AdService::VideoState video = AdService::Video();
+    if (video.showing) {
+        if (!video.rewardDelivered) out.push_back({{"ad watch"}, true});
+        out.push_back({{"ad close"}, true});
+        return out;
+    }
+    World& world = World::Get();
+    GameProbe* probe = GameProbe::Get();
+    locks_.Refresh();
+    // The runner taps the topmost shown button of a binding; others of it only by name.
+    std::map<std::string, std::vector<Obj>> byBinding;
+    std::vector<std::string> order;
+    for (const Obj& o : world.AllObjects()) {
+        Button* b = o.GetComponent<Button>();
+        if (!b || b->onClick.text.empty() || !o.ActiveInHierarchy()) continue;
+        const std::string& binding = b->onClick.text;
+        if (Listed(binding, kNotExplored, std::size(kNotExplored)) || locks_.IsLockInput(binding)) continue;
+        auto& list = byBinding[binding];
+        if (list.empty()) order.push_back(binding);
+        list.push_back(o);
+    }
+    for (const std::string& binding : order) {
+        const auto& buttons = byBinding[binding];
+        bool meta = Listed(binding, kMeta, std::size(kMeta));
+        auto uncovered = [](Obj o) {
+            Vec2 c = o.WorldRect().Centre();
+            return Input::HitTest(c.x, c.y).control == o;
+        };
+        Obj top = buttons.back();
+        if (uncovered(top)) {
+            std::string line = "tap " + binding;
+            // A slot of the bar: by the item it holds, as a player thinks of it.
+            if (StartsWith(binding, "Item.OnClickIcon icon")) {
+                int slot = std::atoi(binding.c_str() + std::strlen("Item.OnClickIcon icon"));
+                int item = -1;
+                if (probe->Slot(slot, item) && item >= 0 && probe->SlotObject(item) == top.Name())
+                    line = "select " + std::to_string(item);
+            }
+            out.push_back({{line}, meta});
+            continue;
+        }
+        for (const Obj& o : buttons)
+            if (o != top && uncovered(o) && world.Find(o.Name()) == o) out.push_back({{"tap-object " + o.Name()}, meta});
+    }
+    for (auto& macro : locks_.Macros()) out.push_back({std::move(macro), false});
+    return out;
+}
+
+void ExploreWorker::Facts(Result& r) {
+    GameProbe* probe = GameProbe::Get();
+    probe->Location(r.location);
+    for (int n = 0; n < 64; ++n) {
+        std::string s;
+        if (!probe->Status(n, s)) break;
+        if (s == "got") r.got |= 1ull << n;
+        if (s == "used") r.used |= 1ull << n;
+    }
+    for (int i = 0;; ++i) {
+        int item;
+        if (!probe->Slot(i, item)) break;
+        if (item != -1) ++r.held;
+    }
+    probe->Flag("from_end1", r.end1);
+    probe->Flag("from_end2", r.end2);
+    for (int n = 1; n <= probe->HintCount() && n <= 32; ++n) {
+        if (probe->HintDone(n)) r.hintsDone |= 1u << (n - 1);
+        if (probe->HintPermanent(n)) r.hintsPermanent |= 1u << (n - 1);
+    }
+}
+
+bool ExploreWorker::Restore(const std::string& save, const Node& node, Result& r) {
+    ++r.restores;
+    if (!Relaunch(save)) return false;
+    for (int a : node.path) {
+        if (!Apply(table_[a])) return false;
+    }
+    if (Fingerprint() != node.fp) {
+        ++r.diverged;
+        return false;
+    }
+    return true;
+}
+
+ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
+    Result r;
+    table_.clear();
+    byLines_.clear();
+    long frames0 = World::Get().Clock().frame;
+    auto collectErrors = [&r] {
+        for (const auto& line : Log::Recent())
+            if (line.error && r.errors.size() < 8) r.errors.push_back(line.text);
+        Log::ClearRecent();
+    };
+
+    Relaunch(save);
+    Facts(r);
+    int cont = InternAction({{"tap TitleManager.OnLoadBtn"}, false});
+    Apply(table_[cont]);
+    const int prefix = static_cast<int>(table_[cont].lines.size());
+    std::unordered_map<std::string, size_t> edgeOf;  // target save -> index in r.edges
+    auto recordEdge = [&](const std::vector<int>& path) {
+        std::string to = EncodeSave();
+        Edge e;
+        e.save = to;
+        for (int a : path)
+            for (const auto& l : table_[a].lines) e.lines.push_back(l);
+        e.prefix = prefix;
+        e.after = Fingerprint();
+        auto it = edgeOf.find(to);
+        if (it == edgeOf.end()) {
+            edgeOf.emplace(to, r.edges.size());
+            r.edges.push_back(std::move(e));
+        } else if (e.lines.size() < r.edges[it->second].lines.size()) {
+            r.edges[it->second] = std::move(e);
+        }
+    };
+    collectErrors();
+    if (EncodeSave() != save) {
+        // The game moved on by itself (a ride that ends): that is the only way on.
+        recordEdge({cont});
+        r.frames = World::Get().Clock().frame - frames0;
+        return r;
+    }
+
+    std::vector<Node> nodes;
+    nodes.push_back({Fingerprint(), {cont}, GameProbe::Get()->MemoryState()});
+    r.root = nodes[0].fp;
+    std::unordered_set<uint64_t> seen{nodes[0].fp};
+    std::unordered_set<std::string> metaTried;  // memory states whose shell screens were tried
+    std::deque<size_t> queue{0};
+    static const bool trace = std::getenv("EXPLORE_TRACE") != nullptr;
+    int current = 0;
+    while (!queue.empty()) {
+        size_t at = queue.front();
+        queue.pop_front();
+        if (current != static_cast<int>(at) && !Restore(save, nodes[at], r)) {
+            current = -1;
+            continue;
+        }
+        current = static_cast<int>(at);
+        bool metaHere = metaTried.insert(nodes[at].memory).second;
+        std::vector<Action> actions = Enumerate();
+        for (Action& action : actions) {
+            if (action.meta && !metaHere && World::Get().ActiveScreen() == "GameScene") continue;
+            if (current != static_cast<int>(at)) {
+                if (!Restore(save, nodes[at], r)) break;
+                current = static_cast<int>(at);
+            }
+            ++r.actions;
+            Apply(action);
+            int a = InternAction(action);
+            std::vector<int> path = nodes[at].path;
+            path.push_back(a);
+            current = -1;
+            if (EncodeSave() != save) {
+                recordEdge(path);
+                continue;
+            }
+            uint64_t fp = Fingerprint();
+            if (fp == nodes[at].fp) {
+                current = static_cast<int>(at);
+                continue;
+            }
+            if (!seen.insert(fp).second) continue;
+            if (trace) {
+                std::fprintf(stderr, "node %zu:", nodes.size());
+                for (int p : path) for (auto& l : table_[p].lines) std::fprintf(stderr, " | %s", l.c_str());
+                std::fprintf(stderr, "\n");
+            }
+            nodes.push_back({fp, std::move(path), GameProbe::Get()->MemoryState()});
+            current = static_cast<int>(nodes.size()) - 1;
+            queue.push_back(nodes.size() - 1);
+        }
+        collectErrors();
+    }
+    r.screenStates = static_cast<long>(nodes.size());
+    r.frames = World::Get().Clock().frame - frames0;
+    return r;
+}
+
+}  // namespace app

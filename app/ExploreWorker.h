@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/ExploreLocks.h"
+#include "app/Runner.h"
+
+namespace app {
+
+// Plays one progress state the way a relaunched player would: from the saved game it
+// continues, then tries every shown, uncovered button of the screen through the runner's
+// tap path, and every state the screen reaches without a save, until each branch either
+// changes the save (an edge to another progress state) or comes back to a screen state
+// already seen. A screen state is restored by relaunching from the save and replaying the
+// taps that led to it; the store lives in memory.
+class ExploreWorker {
+public:
+    struct Edge {
+        std::string save;                // the saved game it leads to
+        std::vector<std::string> lines;  // play-script lines from the relaunch on
+        int prefix = 0;                  // how many of them continue the saved game
+        uint64_t after = 0;              // the screen state right after the save changed
+    };
+    struct Result {
+        std::string location;
+        uint64_t got = 0, used = 0;  // items by status, one bit each
+        int held = 0;                // filled slots
+        bool end1 = false, end2 = false;
+        uint32_t hintsDone = 0;       // bit n-1: hint n is gone
+        uint32_t hintsPermanent = 0;  // bit n-1: hint n never goes
+        uint64_t root = 0;            // the screen state after continuing
+        std::vector<Edge> edges;
+        // Figures of the visit.
+        long screenStates = 0, actions = 0, restores = 0, frames = 0, diverged = 0;
+        std::vector<std::string> errors;  // error-log lines of the game during the visit
+    };
+
+    ExploreWorker();
+    // Starts a new game on an empty store and returns its first save.
+    bool NewGame(std::string& save, std::string& error);
+    Result Visit(const std::string& save);
+
+    // Saves are the progress keys' values, in the probe's order, compactly encoded.
+    std::string EncodeSave() const;
+    void DecodeIntoStore(const std::string& save) const;
+
+private:
+    struct Node {
+        uint64_t fp = 0;
+        std::vector<int> path;  // actions from the root
+        std::string memory;     // the game's memory beside the save
+    };
+    struct Action {
+        std::vector<std::string> lines;
+        bool meta = false;  // a screen of the shell: tried once per memory state
+    };
+
+    bool Line(const std::string& line);
+    bool Relaunch(const std::string& save);
+    // Runs the lines, then frames until no screen change or animation is under way; the
+    // frames run are added to the lines so that a replay does the same.
+    bool Apply(Action& action);
+    int Settle(int atLeast = 0);
+    bool Restore(const std::string& save, const Node& node, Result& r);
+    std::vector<Action> Enumerate();
+    uint64_t Fingerprint() const;
+    void Facts(Result& r);
+    int InternAction(Action action);
+
+    Runner runner_;
+    ExploreLocks locks_;
+    std::vector<Action> table_;                     // this visit's actions
+    std::unordered_map<std::string, int> byLines_;  // joined lines -> table index
+    bool launched_ = false;
+    std::vector<std::string> keys_;
+};
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "platform/Engine.h"
+
+namespace app {
+
+// `--explore`: every progress state a player can reach from a new game, found by playing
+// the real game through its tap path in worker processes, with the findings (dead ends,
+// hints that can never go, items that can never be used, the fullest bar, the routes).
+struct ExploreOptions {
+    int jobs = 1;
+    std::string report;       // JSON file; "" = none
+    std::string routeEnding;  // "end1" or "end2"
+    std::string routeFile;    // play script of the shortest route to that ending
+    long maxStates = 0;       // 0 = no bound: stop visiting after this many states
+    std::string lang;
+    engine::EngineOptions engine;
+};
+
+class Explorer {
+public:
+    // Returns the exit code: 0 when no dead end and no stale hint was found.
+    static int Run(const ExploreOptions& options);
+};
+
+}  // namespace app
