@@ -5,20 +5,29 @@
 
 namespace app {
 
-// The locks of the screen, as the explorer enters them: where trying every setting would
-// be too much (a four-digit dial has ten thousand), each lock's inputs give way to two
-// actions, its solution as the data holds it and one wrong entry, each a run of real taps.
+// The locks of the screen, as the explorer enters them. Trying every setting would be too
+// much (a four-digit dial has ten thousand), so each lock's inputs give way to two actions:
+// its solution as the data holds it, and one wrong entry (the solution with its last entry
+// changed), each a run of real taps from the lock as a relaunch shows it. What the data
+// does not hold, which buttons enter what, is this table's.
 class ExploreLocks {
 public:
-    // Reads the locks of the screen as it stands.
+    struct Macro {
+        std::string lock;                // "Script.field"
+        std::vector<std::string> lines;  // runner lines
+    };
+    // Reads the locks of the screen as it stands. A lock whose buttons the table names but
+    // the screen does not bind is a problem, reported once.
     void Refresh();
     bool IsLockInput(const std::string& binding) const { return inputs_.count(binding) != 0; }
-    // Two actions per lock (the solution, then a wrong entry), each its runner lines.
-    const std::vector<std::vector<std::string>>& Macros() const { return macros_; }
+    const std::vector<Macro>& Macros() const { return macros_; }
+    const std::vector<std::string>& Problems() const { return problems_; }
 
 private:
     std::unordered_set<std::string> inputs_;
-    std::vector<std::vector<std::string>> macros_;
+    std::vector<Macro> macros_;
+    std::vector<std::string> problems_;
+    std::unordered_set<std::string> reported_;
 };
 
 }  // namespace app

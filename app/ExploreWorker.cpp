@@ -1,6 +1,7 @@
 #include "app/ExploreWorker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "platform/AdService.h"
 #include "platform/Animation.h"
+#include "platform/AppServices.h"
 #include "platform/Audio.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
@@ -25,15 +27,33 @@
 namespace app {
 using namespace engine;
 
+// Where a worker's time goes, printed with EXPLORE_PROFILE set.
+struct Profile {
+    double t[6] = {};
+    ~Profile() {
+        if (std::getenv("EXPLORE_PROFILE"))
+            std::fprintf(stderr, "relaunch %.2f apply %.2f settle %.2f fingerprint %.2f save %.2f enumerate %.2f\n", t[0], t[1],
+                         t[2], t[3], t[4], t[5]);
+    }
+};
+static Profile g_profile;
+struct Timed {
+    int k;
+    std::chrono::steady_clock::time_point s = std::chrono::steady_clock::now();
+    explicit Timed(int kind) : k(kind) {}
+    ~Timed() { g_profile.t[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - s).count(); }
+};
+
 namespace {
 
-// Buttons a player has but that lead nowhere in the game's progress: the sound switches,
-// pages outside the game, the photo album, paging through the hints. A new game abandons
-// the one being played, so it is no way forward from a state either.
+// Buttons a player has but that lead nowhere in the game's progress: the settings (sound,
+// language, text size), pages outside the game, the photo album, paging through the hints.
+// A new game abandons the one being played, so it is no way forward from a state either.
 const char* const kNotExplored[] = {
-    "SystemWindow.OnSE",           "SystemWindow.OnBGM",         "SystemWindow.Onclick_link",
-    "EndManager.Onclick_link",     "CameraModeController.",      "TitleManager.PushStartButton",
-    "TitleManager.OkButton",       "TitleManager.NoButton",      "HintManager.NextPage",
+    "SystemWindow.OnSE",           "SystemWindow.OnBGM",          "SystemWindow.OnHighlight",
+    "SystemWindow.OnTextSize",     "SystemWindow.OnLanguage",     "SystemWindow.Onclick_link",
+    "EndManager.Onclick_link",     "CameraModeController.",       "TitleManager.PushStartButton",
+    "TitleManager.OkButton",       "TitleManager.NoButton",       "HintManager.NextPage",
     "HintManager.PrevPage",
 };
 
@@ -80,6 +100,7 @@ bool ExploreWorker::Line(const std::string& line) {
 }
 
 std::string ExploreWorker::EncodeSave() const {
+    Timed timed(4);
     PreferenceStore& store = PreferenceStore::Get();
     std::string out;
     for (const std::string& key : keys_) {
@@ -166,15 +187,20 @@ bool ExploreWorker::NewGame(std::string& save, std::string& error) {
 }
 
 bool ExploreWorker::Relaunch(const std::string& save) {
+    Timed timed(0);
     DecodeIntoStore(save);
     Audio::ClearRecord();
     Log::ClearRecent();
     bool ok = Line(launched_ ? "kill TitleScene" : "launch TitleScene");
     launched_ = true;
+    // Online, for the hints' advertisement, and no network lookups on every frame.
+    AppServices::SetReachabilityOverride(Reachability::ViaLocalNetwork);
+    AdService::OverrideOnline(true);
     return ok;
 }
 
 int ExploreWorker::Settle(int atLeast) {
+    Timed timed(2);
     // Long enough for the slowest thing that ends by itself (the lift's ride).
     const int kLimit = 600;
     int frames = 0;
@@ -196,6 +222,7 @@ int ExploreWorker::Settle(int atLeast) {
 }
 
 bool ExploreWorker::Apply(Action& action) {
+    Timed timed(1);
     bool ok = true;
     for (const std::string& line : action.lines) {
         if (StartsWith(line, "frames ")) continue;  // a replay runs them; Settle counts them here
@@ -224,6 +251,7 @@ int ExploreWorker::InternAction(Action action) {
 }
 
 uint64_t ExploreWorker::Fingerprint() const {
+    Timed timed(3);
     static const char* dump = std::getenv("EXPLORE_DUMP");
     std::string text;
     uint64_t h = 1469598103934665603ull;
@@ -243,17 +271,23 @@ uint64_t ExploreWorker::Fingerprint() const {
     std::function<void(const Obj&)> walk = [&](const Obj& o) {
         SceneObject* so = o.Get();
         if (!so || so->pendingDestroy) return;
-        std::snprintf(buf, sizeof buf, " %d %g,%g,%g,%g", so->activeSelf ? 1 : 0, so->rect.x, so->rect.y, so->rect.w,
-                      so->rect.h);
-        put(so->name + buf);
+        HashBytes(h, &so->rect, sizeof so->rect);
+        HashBytes(h, &so->activeSelf, sizeof so->activeSelf);
+        if (dump) {
+            std::snprintf(buf, sizeof buf, " %d %g,%g,%g,%g", so->activeSelf ? 1 : 0, so->rect.x, so->rect.y, so->rect.w,
+                          so->rect.h);
+            put(so->name + buf);
+        } else {
+            put(so->name);
+        }
         for (const auto& c : so->components) {
             if (auto* image = dynamic_cast<Image*>(c.get())) {
-                std::snprintf(buf, sizeof buf, " %d,%d,%d,%d", image->color.r, image->color.g, image->color.b, image->color.a);
-                put("  image " + image->sprite.path + buf);
+                HashBytes(h, &image->color, sizeof image->color);
+                put(image->sprite.path);
             } else if (auto* text = dynamic_cast<Text*>(c.get())) {
-                put("  text " + text->Shown());
+                put(text->Shown());
             } else if (auto* button = dynamic_cast<Button*>(c.get())) {
-                put(button->interactable ? "  button" : "  button off");
+                put(button->interactable ? "b" : "b-");
             }
         }
         for (const Obj& child : so->children) walk(child);
@@ -277,7 +311,8 @@ uint64_t ExploreWorker::Fingerprint() const {
     return h;
 }
 
-std::vector<ExploreWorker::Action> ExploreWorker::Enumerate() {
+std::vector<ExploreWorker::Action> ExploreWorker::Enumerate(const Node& node) {
+    Timed timed(5);
     std::vector<Action> out;
     AdService::VideoState video = AdService::Video();
     if (video.showing) {
@@ -323,7 +358,12 @@ std::vector<ExploreWorker::Action> ExploreWorker::Enumerate() {
         for (const Obj& o : buttons)
             if (o != top && uncovered(o) && world.Find(o.Name()) == o) out.push_back({{"tap-object " + o.Name()}, meta});
     }
-    for (auto& macro : locks_.Macros()) out.push_back({std::move(macro), false});
+    // A lock is entered once on a path: its two entries start from the lock as a relaunch shows it.
+    for (const auto& macro : locks_.Macros()) {
+        bool entered = false;
+        for (int a : node.path) entered = entered || table_[a].lock == macro.lock;
+        if (!entered) out.push_back({macro.lines, false, macro.lock});
+    }
     return out;
 }
 
@@ -366,96 +406,215 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
     Result r;
     table_.clear();
     byLines_.clear();
-    long frames0 = World::Get().Clock().frame;
-    auto collectErrors = [&r] {
+    auto collectErrors = [&r, this] {
         for (const auto& line : Log::Recent())
             if (line.error && r.errors.size() < 8) r.errors.push_back(line.text);
         Log::ClearRecent();
+        for (const auto& p : locks_.Problems())
+            if (r.errors.size() < 8) r.errors.push_back(p);
     };
 
     Relaunch(save);
     Facts(r);
-    int cont = InternAction({{"tap TitleManager.OnLoadBtn"}, false});
+    int cont = InternAction({{"tap TitleManager.OnLoadBtn"}, false, ""});
     Apply(table_[cont]);
     const int prefix = static_cast<int>(table_[cont].lines.size());
-    std::unordered_map<std::string, size_t> edgeOf;  // target save -> index in r.edges
-    auto recordEdge = [&](const std::vector<int>& path) {
-        std::string to = EncodeSave();
+    struct Exit {
+        size_t from;
+        int action;
+        std::string save;
+        uint64_t after;
+    };
+    std::vector<Exit> exits;
+    collectErrors();
+    if (EncodeSave() != save) {
+        // The game moved on by itself (a ride that ends): that is the only way on.
         Edge e;
-        e.save = to;
-        for (int a : path)
-            for (const auto& l : table_[a].lines) e.lines.push_back(l);
+        e.save = EncodeSave();
+        e.lines = table_[cont].lines;
         e.prefix = prefix;
         e.after = Fingerprint();
-        auto it = edgeOf.find(to);
+        r.edges.push_back(std::move(e));
+        return r;
+    }
+
+    // The screen states are walked rather than searched level by level: after an action the
+    // game stands in some known state (a closed panel is its parent again) and goes on from
+    // there, so a relaunch is needed only after the save changed or where a state's actions
+    // are all tried.
+    struct Walk {
+        std::vector<Action> actions;
+        size_t next = 0;
+        bool enumerated = false;
+        std::vector<std::pair<int, size_t>> out;  // action -> screen state
+    };
+    std::vector<Node> nodes;
+    std::vector<Walk> walks;
+    std::unordered_map<uint64_t, size_t> byFp;
+    std::unordered_set<std::string> metaTried;  // memory states whose shell screens were tried
+    static const bool trace = std::getenv("EXPLORE_TRACE") != nullptr;
+    auto addNode = [&](uint64_t fp, std::vector<int> path) {
+        nodes.push_back({fp, std::move(path), GameProbe::Get()->MemoryState()});
+        walks.emplace_back();
+        byFp.emplace(fp, nodes.size() - 1);
+        if (trace) {
+            std::fprintf(stderr, "node %zu:", nodes.size() - 1);
+            for (int p : nodes.back().path)
+                for (auto& l : table_[p].lines) std::fprintf(stderr, " | %s", l.c_str());
+            std::fprintf(stderr, "\n");
+        }
+        return nodes.size() - 1;
+    };
+    addNode(Fingerprint(), {cont});
+    r.root = nodes[0].fp;
+    long current = 0;
+    size_t scan = 0;  // states before this one have nothing left to try
+    for (;;) {
+        auto open = [&](size_t v) { return !walks[v].enumerated || walks[v].next < walks[v].actions.size(); };
+        size_t at;
+        if (current >= 0 && open(static_cast<size_t>(current))) {
+            at = static_cast<size_t>(current);
+        } else {
+            // The nearest state with something left, over the moves already seen from here;
+            // walking there is cheaper than a relaunch.
+            long target = -1;
+            std::vector<std::pair<size_t, int>> back;
+            if (current >= 0) {
+                back.assign(nodes.size(), {0, -2});
+                back[current] = {0, -1};
+                std::deque<size_t> q{static_cast<size_t>(current)};
+                while (!q.empty() && target < 0) {
+                    size_t v = q.front();
+                    q.pop_front();
+                    for (auto [act, to] : walks[v].out) {
+                        if (back[to].second != -2) continue;
+                        back[to] = {v, act};
+                        if (open(to)) {
+                            target = static_cast<long>(to);
+                            break;
+                        }
+                        q.push_back(to);
+                    }
+                }
+            }
+            bool there = false;
+            if (target >= 0) {
+                std::vector<std::pair<int, size_t>> steps;
+                for (size_t v = static_cast<size_t>(target); v != static_cast<size_t>(current); v = back[v].first)
+                    steps.push_back({back[v].second, v});
+                std::reverse(steps.begin(), steps.end());
+                there = true;
+                for (auto [act, to] : steps) {
+                    Apply(table_[act]);
+                    ++r.moves;
+                    if (EncodeSave() != save || Fingerprint() != nodes[to].fp) {
+                        there = false;
+                        break;
+                    }
+                }
+                at = static_cast<size_t>(target);
+            }
+            if (!there) {
+                while (scan < nodes.size() && !open(scan)) ++scan;
+                if (scan == nodes.size()) break;
+                at = scan;
+                if (trace) std::fprintf(stderr, "restore %zu\n", at);
+                if (!Restore(save, nodes[at], r)) {
+                    // Replaying its taps does not bring it back: leave it.
+                    walks[at].enumerated = true;
+                    walks[at].next = walks[at].actions.size();
+                    current = -1;
+                    continue;
+                }
+            }
+        }
+        Walk& w = walks[at];
+        if (!w.enumerated) {
+            w.enumerated = true;
+            w.actions = Enumerate(nodes[at]);
+            bool metaHere = World::Get().ActiveScreen() != "GameScene" || metaTried.insert(nodes[at].memory).second;
+            if (!metaHere) {
+                std::vector<Action> kept;
+                for (auto& action : w.actions)
+                    if (!action.meta) kept.push_back(std::move(action));
+                w.actions = std::move(kept);
+            }
+            if (w.actions.empty()) {
+                current = static_cast<long>(at);
+                continue;
+            }
+        }
+        Action action = walks[at].actions[walks[at].next++];
+        ++r.actions;
+        Apply(action);
+        int a = InternAction(std::move(action));
+        current = -1;
+        std::string now = EncodeSave();
+        if (now != save) {
+            if (trace) std::fprintf(stderr, "exit from %zu: %s\n", at, table_[a].lines.front().c_str());
+            exits.push_back({at, a, std::move(now), Fingerprint()});
+            continue;
+        }
+        uint64_t fp = Fingerprint();
+        auto known = byFp.find(fp);
+        size_t to;
+        if (known != byFp.end()) {
+            to = known->second;
+        } else {
+            std::vector<int> path = nodes[at].path;
+            path.push_back(a);
+            to = addNode(fp, std::move(path));
+        }
+        if (to != at) walks[at].out.push_back({a, to});
+        current = static_cast<long>(to);
+        collectErrors();
+    }
+    collectErrors();
+
+    // The shortest taps to each screen state, over what the walk saw.
+    std::vector<long> best(nodes.size(), -1);
+    std::vector<std::pair<size_t, int>> via(nodes.size(), {0, -1});
+    std::deque<size_t> queue{0};
+    best[0] = 0;
+    while (!queue.empty()) {
+        size_t v = queue.front();
+        queue.pop_front();
+        for (auto [act, to] : walks[v].out) {
+            if (best[to] >= 0) continue;
+            best[to] = best[v] + 1;
+            via[to] = {v, act};
+            queue.push_back(to);
+        }
+    }
+    auto pathTo = [&](size_t v) {
+        std::vector<int> path;
+        if (best[v] < 0) return nodes[v].path;
+        while (v != 0) {
+            path.push_back(via[v].second);
+            v = via[v].first;
+        }
+        path.push_back(cont);
+        std::reverse(path.begin(), path.end());
+        return path;
+    };
+    std::unordered_map<std::string, size_t> edgeOf;  // target save -> index in r.edges
+    for (const Exit& x : exits) {
+        Edge e;
+        e.save = x.save;
+        for (int act : pathTo(x.from))
+            for (const auto& l : table_[act].lines) e.lines.push_back(l);
+        for (const auto& l : table_[x.action].lines) e.lines.push_back(l);
+        e.prefix = prefix;
+        e.after = x.after;
+        auto it = edgeOf.find(e.save);
         if (it == edgeOf.end()) {
-            edgeOf.emplace(to, r.edges.size());
+            edgeOf.emplace(e.save, r.edges.size());
             r.edges.push_back(std::move(e));
         } else if (e.lines.size() < r.edges[it->second].lines.size()) {
             r.edges[it->second] = std::move(e);
         }
-    };
-    collectErrors();
-    if (EncodeSave() != save) {
-        // The game moved on by itself (a ride that ends): that is the only way on.
-        recordEdge({cont});
-        r.frames = World::Get().Clock().frame - frames0;
-        return r;
-    }
-
-    std::vector<Node> nodes;
-    nodes.push_back({Fingerprint(), {cont}, GameProbe::Get()->MemoryState()});
-    r.root = nodes[0].fp;
-    std::unordered_set<uint64_t> seen{nodes[0].fp};
-    std::unordered_set<std::string> metaTried;  // memory states whose shell screens were tried
-    std::deque<size_t> queue{0};
-    static const bool trace = std::getenv("EXPLORE_TRACE") != nullptr;
-    int current = 0;
-    while (!queue.empty()) {
-        size_t at = queue.front();
-        queue.pop_front();
-        if (current != static_cast<int>(at) && !Restore(save, nodes[at], r)) {
-            current = -1;
-            continue;
-        }
-        current = static_cast<int>(at);
-        bool metaHere = metaTried.insert(nodes[at].memory).second;
-        std::vector<Action> actions = Enumerate();
-        for (Action& action : actions) {
-            if (action.meta && !metaHere && World::Get().ActiveScreen() == "GameScene") continue;
-            if (current != static_cast<int>(at)) {
-                if (!Restore(save, nodes[at], r)) break;
-                current = static_cast<int>(at);
-            }
-            ++r.actions;
-            Apply(action);
-            int a = InternAction(action);
-            std::vector<int> path = nodes[at].path;
-            path.push_back(a);
-            current = -1;
-            if (EncodeSave() != save) {
-                recordEdge(path);
-                continue;
-            }
-            uint64_t fp = Fingerprint();
-            if (fp == nodes[at].fp) {
-                current = static_cast<int>(at);
-                continue;
-            }
-            if (!seen.insert(fp).second) continue;
-            if (trace) {
-                std::fprintf(stderr, "node %zu:", nodes.size());
-                for (int p : path) for (auto& l : table_[p].lines) std::fprintf(stderr, " | %s", l.c_str());
-                std::fprintf(stderr, "\n");
-            }
-            nodes.push_back({fp, std::move(path), GameProbe::Get()->MemoryState()});
-            current = static_cast<int>(nodes.size()) - 1;
-            queue.push_back(nodes.size() - 1);
-        }
-        collectErrors();
     }
     r.screenStates = static_cast<long>(nodes.size());
-    r.frames = World::Get().Clock().frame - frames0;
     return r;
 }
 

@@ -33,7 +33,7 @@ public:
         uint64_t root = 0;            // the screen state after continuing
         std::vector<Edge> edges;
         // Figures of the visit.
-        long screenStates = 0, actions = 0, restores = 0, frames = 0, diverged = 0;
+        long screenStates = 0, actions = 0, restores = 0, moves = 0, diverged = 0;
         std::vector<std::string> errors;  // error-log lines of the game during the visit
     };
 
@@ -55,6 +55,7 @@ private:
     struct Action {
         std::vector<std::string> lines;
         bool meta = false;  // a screen of the shell: tried once per memory state
+        std::string lock;   // the lock an entry is for: one entry per lock on a path
     };
 
     bool Line(const std::string& line);
@@ -64,7 +65,7 @@ private:
     bool Apply(Action& action);
     int Settle(int atLeast = 0);
     bool Restore(const std::string& save, const Node& node, Result& r);
-    std::vector<Action> Enumerate();
+    std::vector<Action> Enumerate(const Node& node);
     uint64_t Fingerprint() const;
     void Facts(Result& r);
     int InternAction(Action action);
@@ -75,6 +76,8 @@ private:
     std::unordered_map<std::string, int> byLines_;  // joined lines -> table index
     bool launched_ = false;
     std::vector<std::string> keys_;
+public:
+    const std::vector<std::string>& LockProblems() const { return locks_.Problems(); }
 };
 
 }  // namespace app

@@ -146,7 +146,7 @@ bool Receive(int fd, std::string& payload) {
             rep.Put(r.hintsDone, 4);
             rep.Put(r.hintsPermanent, 4);
             rep.Put(r.root, 8);
-            for (long v : {r.screenStates, r.actions, r.restores, r.frames, r.diverged}) rep.Put(static_cast<uint64_t>(v), 8);
+            for (long v : {r.screenStates, r.actions, r.restores, r.moves, r.diverged}) rep.Put(static_cast<uint64_t>(v), 8);
             rep.Put(r.errors.size(), 4);
             for (const auto& e : r.errors) rep.Str(e);
             rep.Put(r.edges.size(), 4);
@@ -165,7 +165,7 @@ bool Receive(int fd, std::string& payload) {
         if (!Send(out, rep.buf)) break;
     }
     engine.Shutdown();
-    _exit(0);
+    std::exit(0);  // a worker's own figures are printed at exit
 }
 
 struct Worker {
@@ -285,7 +285,7 @@ int Explorer::Run(const ExploreOptions& options) {
     }
 
     long visited = 0, dispatched = 0;
-    long screenStates = 0, actions = 0, restores = 0, frames = 0, diverged = 0;
+    long screenStates = 0, actions = 0, restores = 0, moves = 0, diverged = 0;
     uint32_t permanent = 0;
     std::map<std::string, long> errors;
     std::vector<std::pair<double, long>> growth;
@@ -356,7 +356,7 @@ int Explorer::Run(const ExploreOptions& options) {
             screenStates += static_cast<long>(rep.Get(8));
             actions += static_cast<long>(rep.Get(8));
             restores += static_cast<long>(rep.Get(8));
-            frames += static_cast<long>(rep.Get(8));
+            moves += static_cast<long>(rep.Get(8));
             diverged += static_cast<long>(rep.Get(8));
             size_t nerr = rep.Get(4);
             for (size_t i = 0; i < nerr && rep.ok; ++i) ++errors[rep.Str()];
@@ -415,8 +415,8 @@ int Explorer::Run(const ExploreOptions& options) {
 
     std::printf("explored %ld progress states, %zu transitions in %.1f s with %d jobs (%.0f states/s)%s\n", visited,
                 graph.EdgeCount(), took, jobs, visited / std::max(took, 1e-9), f.open ? ", bounded: some states not visited" : "");
-    std::printf("  screen states %ld, actions %ld, relaunches %ld, diverged replays %ld\n", screenStates, actions, restores,
-                diverged);
+    std::printf("  screen states %ld, actions %ld, relaunches %ld, moves back %ld, diverged replays %ld\n", screenStates,
+                actions, restores, moves, diverged);
     std::printf("dead ends: %zu\n", f.deadEnds.size());
     for (size_t i = 0; i < f.deadEnds.size() && i < 10; ++i)
         std::printf("  state %u at %s, %zu steps from a new game\n", f.deadEnds[i], where(f.deadEnds[i]).c_str(),
@@ -479,6 +479,7 @@ int Explorer::Run(const ExploreOptions& options) {
         j += "  \"screen_states\": " + std::to_string(screenStates) + ",\n";
         j += "  \"actions\": " + std::to_string(actions) + ",\n";
         j += "  \"relaunches\": " + std::to_string(restores) + ",\n";
+        j += "  \"moves_back\": " + std::to_string(moves) + ",\n";
         j += "  \"diverged\": " + std::to_string(diverged) + ",\n";
         j += "  \"dead_ends\": [";
         for (size_t i = 0; i < f.deadEnds.size() && i < 50; ++i) {

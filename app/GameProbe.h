@@ -37,15 +37,14 @@ public:
     virtual int HintCount() = 0;
     virtual bool HintDone(int number) = 0;
     virtual bool HintPermanent(int number) = 0;  // never goes, whatever the state
-    // The locks of the current screen whose inputs are shown, each with the runner lines that
-    // enter its solution, those of one wrong entry, and the bindings of its inputs.
-    struct LockTaps {
-        std::string name;
-        std::vector<std::string> solve;
-        std::vector<std::string> wrong;
-        std::vector<std::string> inputs;
+    // The locks of the scripts on the screen that are not open yet, as the data sets them.
+    struct LockInfo {
+        std::string script;                 // the script's class
+        std::string field;                  // the template field holding the solution
+        std::vector<std::string> solution;  // one entry per input
+        std::vector<std::string> symbols;   // everything an input can enter, its first the one shown at the start
     };
-    virtual std::vector<LockTaps> Locks() = 0;
+    virtual std::vector<LockInfo> Locks() = 0;
 
     static void Register(GameProbe* probe);
     static GameProbe* Get();

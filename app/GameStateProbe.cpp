@@ -3,6 +3,9 @@
 #include "hints/HintManager.h"
 #include "inventory/Item.h"
 #include "audio/AudioManager.h"
+#include "locations/LocationScript.h"
+#include "platform/Registry.h"
+#include "platform/World.h"
 #include "state/Global.h"
 
 bool GameStateProbe::Location(std::string& out) {
@@ -136,7 +139,20 @@ bool GameStateProbe::HintDone(int number) { return Global::instance && HintManag
 
 bool GameStateProbe::HintPermanent(int number) { return HintManager::Permanent(number); }
 
-std::vector<engine::GameProbe::LockTaps> GameStateProbe::Locks() { return {}; }
+std::vector<engine::GameProbe::LockInfo> GameStateProbe::Locks() {
+    std::vector<LockInfo> out;
+    if (!Global::instance) return out;
+    for (const engine::Obj& o : engine::World::Get().AllObjects())
+        for (const auto& c : o.Get()->components) {
+            auto* script = dynamic_cast<LocationScript*>(c.get());
+            if (!script || !script->Class()) continue;
+            for (const Lock& lock : script->Locks()) {
+                if (lock.flag && Global::instance->*lock.flag) continue;
+                out.push_back({script->Class()->name, lock.field, lock.solution, lock.symbols});
+            }
+        }
+    return out;
+}
 
 namespace {
 GameStateProbe g_probe;

@@ -22,5 +22,5 @@ public:
     int HintCount() override;
     bool HintDone(int number) override;
     bool HintPermanent(int number) override;
-    std::vector<LockTaps> Locks() override;
+    std::vector<LockInfo> Locks() override;
 };
