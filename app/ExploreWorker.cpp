@@ -92,6 +92,8 @@ ExploreWorker::ExploreWorker() : runner_("", "") {
     PreferenceStore::Get().OpenInMemory();
     launched_ = Line("launch TitleScene");
     if (GameProbe* probe = GameProbe::Get()) keys_ = probe->ProgressKeys();
+    for (size_t k = 0; k < keys_.size(); ++k)
+        if (keys_[k].rfind("positions", 0) == 0) slotKeys_.push_back(k);
 }
 
 bool ExploreWorker::Line(const std::string& line) {
@@ -99,14 +101,27 @@ bool ExploreWorker::Line(const std::string& line) {
     return runner_.Execute(line, reason);
 }
 
-std::string ExploreWorker::EncodeSave() const {
+std::string ExploreWorker::EncodeSave(bool anyOrder) const {
     Timed timed(4);
     PreferenceStore& store = PreferenceStore::Get();
+    // The bar's slots in the order of the items they hold, the empty ones last.
+    std::vector<int> slots;
+    if (anyOrder) {
+        for (size_t k : slotKeys_) {
+            int i;
+            slots.push_back(store.FlushedInt(keys_[k], i) ? i : -1);
+        }
+        std::sort(slots.begin(), slots.end(), [](int a, int b) { return (a < 0) != (b < 0) ? a >= 0 : a < b; });
+    }
     std::string out;
-    for (const std::string& key : keys_) {
+    size_t slot = 0;
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        const std::string& key = keys_[k];
         int i;
         std::string s;
-        if (store.FlushedInt(key, i)) {
+        bool isSlot = anyOrder && slot < slotKeys_.size() && slotKeys_[slot] == k;
+        if (isSlot || store.FlushedInt(key, i)) {
+            if (isSlot) i = slots[slot++];
             if (i >= -1 && i < 255 - kSmallBase) {
                 out += static_cast<char>(i + 1 + kSmallBase);
             } else {
@@ -188,6 +203,7 @@ bool ExploreWorker::NewGame(std::string& save, std::string& error) {
 
 bool ExploreWorker::Relaunch(const std::string& save) {
     Timed timed(0);
+    animations_ = true;
     DecodeIntoStore(save);
     Audio::ClearRecord();
     Log::ClearRecent();
@@ -205,9 +221,10 @@ int ExploreWorker::Settle(int atLeast) {
     const int kLimit = 600;
     int frames = 0;
     Engine& engine = Engine::Get();
-    auto busy = [] {
+    auto busy = [this] {
         World& world = World::Get();
         if (world.ScreenChangePending()) return true;
+        if (!animations_) return false;
         for (const Obj& o : world.AllObjects()) {
             Animation* a = o.GetComponent<Animation>();
             if (a && a->Playing() && a->speed != 0 && o.ActiveInHierarchy()) return true;
@@ -323,6 +340,8 @@ std::vector<ExploreWorker::Action> ExploreWorker::Enumerate(const Node& node) {
     World& world = World::Get();
     GameProbe* probe = GameProbe::Get();
     locks_.Refresh();
+    // Only a screen with animations can move on by itself; the others need no look each frame.
+    animations_ = world.ActiveScreen() != "GameScene" || world.FindComponent<Animation>() != nullptr;
     // The runner taps the topmost shown button of a binding; others of it only by name.
     std::map<std::string, std::vector<Obj>> byBinding;
     std::vector<std::string> order;
@@ -422,7 +441,7 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
     struct Exit {
         size_t from;
         int action;
-        std::string save;
+        std::string save, key;
         uint64_t after;
     };
     std::vector<Exit> exits;
@@ -431,6 +450,7 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
         // The game moved on by itself (a ride that ends): that is the only way on.
         Edge e;
         e.save = EncodeSave();
+        e.key = EncodeSave(true);
         e.lines = table_[cont].lines;
         e.prefix = prefix;
         e.after = Fingerprint();
@@ -467,6 +487,8 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
     };
     addNode(Fingerprint(), {cont});
     r.root = nodes[0].fp;
+    // A save that writes what was there already is no change: only then is the save read.
+    uint64_t writes = PreferenceStore::Get().Writes();
     long current = 0;
     size_t scan = 0;  // states before this one have nothing left to try
     for (;;) {
@@ -507,7 +529,11 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
                 for (auto [act, to] : steps) {
                     Apply(table_[act]);
                     ++r.moves;
-                    if (EncodeSave() != save || Fingerprint() != nodes[to].fp) {
+                    if (writes != PreferenceStore::Get().Writes() && EncodeSave() != save) {
+                        there = false;
+                        break;
+                    }
+                    if (Fingerprint() != nodes[to].fp) {
                         there = false;
                         break;
                     }
@@ -519,7 +545,9 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
                 if (scan == nodes.size()) break;
                 at = scan;
                 if (trace) std::fprintf(stderr, "restore %zu\n", at);
-                if (!Restore(save, nodes[at], r)) {
+                bool back = Restore(save, nodes[at], r);
+                writes = PreferenceStore::Get().Writes();
+                if (!back) {
                     // Replaying its taps does not bring it back: leave it.
                     walks[at].enumerated = true;
                     walks[at].next = walks[at].actions.size();
@@ -549,10 +577,10 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
         Apply(action);
         int a = InternAction(std::move(action));
         current = -1;
-        std::string now = EncodeSave();
+        std::string now = writes != PreferenceStore::Get().Writes() ? EncodeSave() : save;
         if (now != save) {
             if (trace) std::fprintf(stderr, "exit from %zu: %s\n", at, table_[a].lines.front().c_str());
-            exits.push_back({at, a, std::move(now), Fingerprint()});
+            exits.push_back({at, a, std::move(now), EncodeSave(true), Fingerprint()});
             continue;
         }
         uint64_t fp = Fingerprint();
@@ -601,14 +629,15 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
     for (const Exit& x : exits) {
         Edge e;
         e.save = x.save;
+        e.key = x.key;
         for (int act : pathTo(x.from))
             for (const auto& l : table_[act].lines) e.lines.push_back(l);
         for (const auto& l : table_[x.action].lines) e.lines.push_back(l);
         e.prefix = prefix;
         e.after = x.after;
-        auto it = edgeOf.find(e.save);
+        auto it = edgeOf.find(e.key);
         if (it == edgeOf.end()) {
-            edgeOf.emplace(e.save, r.edges.size());
+            edgeOf.emplace(e.key, r.edges.size());
             r.edges.push_back(std::move(e));
         } else if (e.lines.size() < r.edges[it->second].lines.size()) {
             r.edges[it->second] = std::move(e);

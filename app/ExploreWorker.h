@@ -19,6 +19,7 @@ class ExploreWorker {
 public:
     struct Edge {
         std::string save;                // the saved game it leads to
+        std::string key;                 // the same with the bar's slots in any order
         std::vector<std::string> lines;  // play-script lines from the relaunch on
         int prefix = 0;                  // how many of them continue the saved game
         uint64_t after = 0;              // the screen state right after the save changed
@@ -43,7 +44,9 @@ public:
     Result Visit(const std::string& save);
 
     // Saves are the progress keys' values, in the probe's order, compactly encoded.
-    std::string EncodeSave() const;
+    // anyOrder: the bar's slots sorted, so that saves differing only in the order of the
+    // bar's icons are one state (no script reads a slot's place, only the items held).
+    std::string EncodeSave(bool anyOrder = false) const;
     void DecodeIntoStore(const std::string& save) const;
 
 private:
@@ -75,7 +78,9 @@ private:
     std::vector<Action> table_;                     // this visit's actions
     std::unordered_map<std::string, int> byLines_;  // joined lines -> table index
     bool launched_ = false;
+    bool animations_ = true;
     std::vector<std::string> keys_;
+    std::vector<size_t> slotKeys_;  // indices of the slots' keys in keys_
 public:
     const std::vector<std::string>& LockProblems() const { return locks_.Problems(); }
 };

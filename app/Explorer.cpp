@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "app/ExploreGraph.h"
 
@@ -152,6 +153,7 @@ bool Receive(int fd, std::string& payload) {
             rep.Put(r.edges.size(), 4);
             for (const auto& e : r.edges) {
                 rep.Str(e.save);
+                rep.Str(e.key);
                 std::string lines;
                 for (const auto& l : e.lines) lines += l + "\n";
                 rep.Str(lines);
@@ -364,6 +366,7 @@ int Explorer::Run(const ExploreOptions& options) {
             std::vector<ExploreGraph::Edge> edges;
             for (size_t i = 0; i < nedges && rep.ok; ++i) {
                 std::string save = rep.Str();
+                std::string key = rep.Str();
                 std::string lines = rep.Str();
                 ExploreGraph::Edge e;
                 e.prefix = static_cast<uint16_t>(rep.Get(2));
@@ -371,7 +374,7 @@ int Explorer::Run(const ExploreOptions& options) {
                 e.taps = static_cast<uint16_t>(total - std::min(total, e.prefix));
                 e.after = rep.Get(8);
                 bool added;
-                e.to = graph.Add(save, added);
+                e.to = graph.Add(opts.exactBar ? save : key, added);
                 if (added) {
                     saves.push_back(save);
                     queue.push_back(e.to);
@@ -443,6 +446,23 @@ int Explorer::Run(const ExploreOptions& options) {
     }
     for (const auto& [text, count] : errors) std::printf("game error (%ld visits): %s\n", count, text.c_str());
 
+    {
+        // How much of the count the bar's order and the place make up.
+        std::map<std::string, int> byLocation;
+        std::set<std::pair<uint64_t, uint64_t>> items;
+        std::set<std::tuple<uint64_t, uint64_t, std::string>> itemsAndPlace;
+        for (size_t i = 0; i < graph.Size(); ++i) {
+            const auto& s = graph.At(static_cast<uint32_t>(i));
+            if (!s.visited) continue;
+            ++byLocation[s.location];
+            items.insert({s.got, s.used});
+            itemsAndPlace.insert({s.got, s.used, s.location});
+        }
+        std::printf("  distinct item statuses %zu, with the place %zu\n", items.size(), itemsAndPlace.size());
+        std::string places;
+        for (const auto& [loc, n] : byLocation) places += " " + loc + ":" + std::to_string(n);
+        std::printf("  states by place:%s\n", places.c_str());
+    }
     int code = f.deadEnds.empty() && f.staleHints.empty() && errors.empty() && diverged == 0 ? 0 : 1;
 
     if (!opts.routeEnding.empty()) {

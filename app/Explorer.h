@@ -14,6 +14,8 @@ struct ExploreOptions {
     std::string routeEnding;  // "end1" or "end2"
     std::string routeFile;    // play script of the shortest route to that ending
     long maxStates = 0;       // 0 = no bound: stop visiting after this many states
+    // Saves that differ only in the order of the bar's icons are one state unless this is set.
+    bool exactBar = false;
     std::string lang;
     engine::EngineOptions engine;
 };

@@ -20,7 +20,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: game [--headless] [--script FILE] [--screenshot-on-fail PNG] [--data-dir DIR]\n"
                  "            [--data-root DIR] [--screen NAME] [--lang ja|en] [--window WxH] [--check-data] [--draw-always]\n"
-                 "       game --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play] [--max-states N]\n");
+                 "       game --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play] [--max-states N] [--exact-bar]\n");
 }
 }  // namespace
 
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         else if (a == "--draw-always") drawAlways = true;
         else if (a == "--explore") explore = true;
         else if (a == "--report") value(exploreOptions.report);
+        else if (a == "--exact-bar") exploreOptions.exactBar = true;
         else if (a == "--jobs" || a == "--max-states") {
             std::string n;
             value(n);

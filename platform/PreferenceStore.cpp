@@ -542,6 +542,7 @@ bool PreferenceStore::Flush() {
         }
         dirty_.clear();
         clearPending_ = false;
+        ++writes_;
         return true;
     }
     if (!db_) {
@@ -561,6 +562,7 @@ bool PreferenceStore::Flush() {
     }
     dirty_.clear();
     clearPending_ = false;
+    ++writes_;
     // In a page the file lives in memory until it is copied to the browser's storage.
     Browser::Persist();
 #ifndef __EMSCRIPTEN__

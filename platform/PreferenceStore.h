@@ -59,6 +59,8 @@ public:
     // In memory: what a relaunch would read under key; false when absent or of the other type.
     bool FlushedInt(const std::string& key, int& out) const;
     bool FlushedString(const std::string& key, std::string& out) const;
+    // Counts the flushes that wrote something, so a caller can tell cheaply that nothing did.
+    uint64_t Writes() const { return writes_; }
 
     bool IsOpen() const { return opened_; }
     bool HasFile() const { return db_ != nullptr; }
@@ -112,6 +114,7 @@ private:
     bool opened_ = false;
     bool reportedNoFile_ = false;
     bool inMemory_ = false;
+    uint64_t writes_ = 0;
     std::unordered_map<std::string, Value> flushed_;  // in memory: the flushed contents
 
     std::unordered_map<std::string, Value> values_;
