@@ -159,13 +159,14 @@ std::vector<std::pair<uint32_t, const ExploreGraph::Edge*>> ExploreGraph::RouteT
     return route;
 }
 
-std::string ExploreGraph::PlayScript(uint32_t id, const std::string& title) const {
+std::string ExploreGraph::PlayScript(uint32_t id, const std::string& title, const std::string& start) const {
     std::string out = "# " + title + "\n";
     out += "# Written by the explorer: the shortest route it found from a new game.\n";
-    out += "launch TitleScene\ntap TitleManager.PushStartButton\nwait-screen GameScene\n";
+    if (start.empty()) out += "launch TitleScene\ntap TitleManager.PushStartButton\nwait-screen GameScene\n";
+    else out += start + "# --- the explorer's route from here\n";
     auto route = RouteTo(id);
     // Where the game stands after the new game: as a relaunch of state 0 would put it.
-    uint64_t standing = states_.empty() ? 0 : states_[0].root;
+    uint64_t standing = states_.empty() || !start.empty() ? 0 : states_[0].root;
     for (const auto& [from, e] : route) {
         const State& s = states_[from];
         std::vector<std::string> lines;
@@ -183,7 +184,7 @@ std::string ExploreGraph::PlayScript(uint32_t id, const std::string& title) cons
             first = 0;
         }
         for (size_t i = first; i < lines.size(); ++i) out += lines[i] + "\n";
-        out += "expect location " + states_[e->to].location + "\n";
+        if (!states_[e->to].location.empty()) out += "expect location " + states_[e->to].location + "\n";
         standing = e->after;
     }
     return out;

@@ -64,8 +64,8 @@ public:
     // The first visited state (by shortest route) that satisfies pred, or -1.
     template <class Pred>
     long Nearest(Pred pred) const;
-    // A play script from a new game along the route to id.
-    std::string PlayScript(uint32_t id, const std::string& title) const;
+    // A play script from a new game (or after `start`, a play script's lines) along the route to id.
+    std::string PlayScript(uint32_t id, const std::string& title, const std::string& start = "") const;
 
 private:
     // States that can reach a state in `targets` (or an unvisited one), by reverse edges.

@@ -179,22 +179,25 @@ void ExploreWorker::DecodeIntoStore(const std::string& save) const {
     store.Flush();
 }
 
-bool ExploreWorker::NewGame(std::string& save, std::string& error) {
+bool ExploreWorker::NewGame(const std::vector<std::string>& start, std::string& save, std::string& error) {
     PreferenceStore::Get().OpenInMemory();
     Audio::ClearRecord();
     std::string reason;
-    if (!runner_.Execute(launched_ ? "kill TitleScene" : "launch TitleScene", reason)) {
-        error = "cannot launch: " + reason;
-        return false;
-    }
-    launched_ = true;
-    if (!runner_.Execute("tap TitleManager.PushStartButton", reason)) {
-        error = "no new game: " + reason;
-        return false;
+    std::vector<std::string> lines = start;
+    if (lines.empty()) lines = {"launch TitleScene", "tap TitleManager.PushStartButton"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        // The worker has launched already; a script's first launch is a relaunch here.
+        if (line.rfind("launch", 0) == 0 && launched_) line = "kill" + line.substr(6);
+        if (!runner_.Execute(line, reason)) {
+            error = "start line " + std::to_string(i + 1) + ": " + lines[i] + ": " + reason;
+            return false;
+        }
+        launched_ = true;
     }
     Settle();
     if (World::Get().ActiveScreen() != "GameScene") {
-        error = "a new game did not reach the game screen";
+        error = "the start does not leave the game on the game screen";
         return false;
     }
     save = EncodeSave();
@@ -402,7 +405,8 @@ void ExploreWorker::Facts(Result& r) {
     }
     probe->Flag("from_end1", r.end1);
     probe->Flag("from_end2", r.end2);
-    for (int n = 1; n <= probe->HintCount() && n <= 32; ++n) {
+    r.hints = std::min(probe->HintCount(), 32);
+    for (int n = 1; n <= r.hints; ++n) {
         if (probe->HintDone(n)) r.hintsDone |= 1u << (n - 1);
         if (probe->HintPermanent(n)) r.hintsPermanent |= 1u << (n - 1);
     }

@@ -31,6 +31,7 @@ public:
         bool end1 = false, end2 = false;
         uint32_t hintsDone = 0;       // bit n-1: hint n is gone
         uint32_t hintsPermanent = 0;  // bit n-1: hint n never goes
+        int hints = 0;
         uint64_t root = 0;            // the screen state after continuing
         std::vector<Edge> edges;
         // Figures of the visit.
@@ -39,8 +40,9 @@ public:
     };
 
     ExploreWorker();
-    // Starts a new game on an empty store and returns its first save.
-    bool NewGame(std::string& save, std::string& error);
+    // Starts a new game on an empty store and returns its first save; with start lines,
+    // plays them first (a play script from a new game) and returns where they leave it.
+    bool NewGame(const std::vector<std::string>& start, std::string& save, std::string& error);
     Result Visit(const std::string& save);
 
     // Saves are the progress keys' values, in the probe's order, compactly encoded.

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "app/ExploreGraph.h"
+#include "app/Runner.h"
 
 #ifndef __EMSCRIPTEN__
 #include <poll.h>
@@ -131,7 +132,10 @@ bool Receive(int fd, std::string& payload) {
         Wire rep;
         if (kind == 'N') {
             std::string save;
-            bool ok = worker.NewGame(save, error);
+            std::vector<std::string> start;
+            size_t n = req.Get(4);
+            for (size_t i = 0; i < n && req.ok; ++i) start.push_back(req.Str());
+            bool ok = worker.NewGame(start, save, error);
             rep.Put(ok ? 1 : 0, 1);
             rep.Str(ok ? save : error);
         } else if (kind == 'V') {
@@ -146,6 +150,7 @@ bool Receive(int fd, std::string& payload) {
             rep.Put((r.end1 ? 1 : 0) | (r.end2 ? 2 : 0), 1);
             rep.Put(r.hintsDone, 4);
             rep.Put(r.hintsPermanent, 4);
+            rep.Put(static_cast<uint64_t>(r.hints), 1);
             rep.Put(r.root, 8);
             for (long v : {r.screenStates, r.actions, r.restores, r.moves, r.diverged}) rep.Put(static_cast<uint64_t>(v), 8);
             rep.Put(r.errors.size(), 4);
@@ -262,9 +267,38 @@ int Explorer::Run(const ExploreOptions& options) {
     ExploreGraph graph;
     std::vector<std::string> saves;  // by state id, until visited
     std::deque<uint32_t> queue;
+    // The start: a new game, or where the lines of a play script leave it.
+    std::vector<std::string> startLines;
+    std::string startText;
+    if (!opts.start.empty()) {
+        std::string file = opts.start;
+        long upTo = -1;
+        size_t colon = file.rfind(':');
+        int line = 0;
+        if (colon != std::string::npos && ParseInt(file.substr(colon + 1), line)) {
+            upTo = line;
+            file = file.substr(0, colon);
+        }
+        std::ifstream in(file);
+        if (!in) {
+            std::fprintf(stderr, "explore: cannot open %s\n", file.c_str());
+            shutdown();
+            return 2;
+        }
+        std::string text;
+        for (long number = 1; std::getline(in, text) && (upTo < 0 || number <= upTo); ++number) {
+            startText += text + "\n";
+            std::vector<std::string> words;
+            std::string error;
+            if (!SplitWords(text, words, error) || words.empty()) continue;
+            startLines.push_back(text);
+        }
+    }
     {
         Wire req;
         req.Put('N', 1);
+        req.Put(startLines.size(), 4);
+        for (const auto& l : startLines) req.Str(l);
         std::string reply;
         if (!Send(workers[0].to, req.buf) || !Receive(workers[0].from, reply)) {
             std::fprintf(stderr, "explore: the first worker did not start\n");
@@ -289,6 +323,7 @@ int Explorer::Run(const ExploreOptions& options) {
     long visited = 0, dispatched = 0;
     long screenStates = 0, actions = 0, restores = 0, moves = 0, diverged = 0;
     uint32_t permanent = 0;
+    int hintCount = 0;
     std::map<std::string, long> errors;
     std::vector<std::pair<double, long>> growth;
     double nextReport = 5;
@@ -354,6 +389,7 @@ int Explorer::Run(const ExploreOptions& options) {
             s.end2 = ends & 2;
             s.hintsDone = static_cast<uint32_t>(rep.Get(4));
             permanent = static_cast<uint32_t>(rep.Get(4));
+            hintCount = static_cast<int>(rep.Get(1));
             s.root = rep.Get(8);
             screenStates += static_cast<long>(rep.Get(8));
             actions += static_cast<long>(rep.Get(8));
@@ -409,7 +445,7 @@ int Explorer::Run(const ExploreOptions& options) {
 
     graph.Routes();
     const int kItems = 64;
-    ExploreGraph::Findings f = graph.Analyse(32, permanent, kItems);
+    ExploreGraph::Findings f = graph.Analyse(hintCount, permanent, kItems);
     auto where = [&](uint32_t id) {
         const auto& s = graph.At(id);
         return s.location.empty() ? std::string("?") : s.location;
@@ -465,21 +501,21 @@ int Explorer::Run(const ExploreOptions& options) {
     }
     int code = f.deadEnds.empty() && f.staleHints.empty() && errors.empty() && diverged == 0 ? 0 : 1;
 
-    if (!opts.routeEnding.empty()) {
-        long id = opts.routeEnding == "end1" ? end1 : opts.routeEnding == "end2" ? end2 : -2;
+    for (const auto& [ending, file] : opts.routes) {
+        long id = ending == "end1" ? end1 : ending == "end2" ? end2 : -2;
         if (id == -2) {
             std::fprintf(stderr, "explore: --route-to takes end1 or end2\n");
             code = 2;
         } else if (id < 0) {
-            std::fprintf(stderr, "explore: no route to %s was found\n", opts.routeEnding.c_str());
+            std::fprintf(stderr, "explore: no route to %s was found\n", ending.c_str());
             code = 2;
         } else {
-            std::string script = graph.PlayScript(static_cast<uint32_t>(id), "The shortest route to " + opts.routeEnding + ".");
-            script += "expect flag " + std::string(opts.routeEnding == "end1" ? "from_end1" : "from_end2") + " true\n";
-            std::ofstream out(opts.routeFile);
+            std::string script = graph.PlayScript(static_cast<uint32_t>(id), "The shortest route to " + ending + ".", startText);
+            script += "expect flag " + std::string(ending == "end1" ? "from_end1" : "from_end2") + " true\n";
+            std::ofstream out(file);
             out << script;
             if (!out) {
-                std::fprintf(stderr, "explore: cannot write %s\n", opts.routeFile.c_str());
+                std::fprintf(stderr, "explore: cannot write %s\n", file.c_str());
                 code = 2;
             }
         }
@@ -505,7 +541,7 @@ int Explorer::Run(const ExploreOptions& options) {
         for (size_t i = 0; i < f.deadEnds.size() && i < 50; ++i) {
             uint32_t id = f.deadEnds[i];
             j += std::string(i ? "," : "") + "\n    {\"state\": " + std::to_string(id) + ", \"location\": " + Json(where(id)) +
-                 ", \"route\": " + Json(graph.PlayScript(id, "A dead end.")) + "}";
+                 ", \"route\": " + Json(graph.PlayScript(id, "A dead end.", startText)) + "}";
         }
         j += f.deadEnds.empty() ? "],\n" : "\n  ],\n";
         j += "  \"dead_end_count\": " + std::to_string(f.deadEnds.size()) + ",\n";
@@ -518,7 +554,7 @@ int Explorer::Run(const ExploreOptions& options) {
             uint32_t w = static_cast<uint32_t>(first);
             j += std::string(i ? "," : "") + "\n    {\"hint\": " + std::to_string(s.hint) + ", \"states\": " +
                  std::to_string(s.states.size()) + ", \"location\": " + Json(where(w)) +
-                 ", \"route\": " + Json(graph.PlayScript(w, "A hint stays for good from here.")) + "}";
+                 ", \"route\": " + Json(graph.PlayScript(w, "A hint stays for good from here.", startText)) + "}";
         }
         j += f.staleHints.empty() ? "],\n" : "\n  ],\n";
         j += "  \"unusable_items\": [";

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Engine.h"
 
@@ -11,11 +13,13 @@ namespace app {
 struct ExploreOptions {
     int jobs = 1;
     std::string report;       // JSON file; "" = none
-    std::string routeEnding;  // "end1" or "end2"
-    std::string routeFile;    // play script of the shortest route to that ending
+    // Play scripts of the shortest routes to endings: ("end1" or "end2", file), any number.
+    std::vector<std::pair<std::string, std::string>> routes;
     long maxStates = 0;       // 0 = no bound: stop visiting after this many states
     // Saves that differ only in the order of the bar's icons are one state unless this is set.
     bool exactBar = false;
+    // Where to start instead of a new game: a play script, up to a line ("FILE.play:LINE").
+    std::string start;
     std::string lang;
     engine::EngineOptions engine;
 };

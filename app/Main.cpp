@@ -20,7 +20,8 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: game [--headless] [--script FILE] [--screenshot-on-fail PNG] [--data-dir DIR]\n"
                  "            [--data-root DIR] [--screen NAME] [--lang ja|en] [--window WxH] [--check-data] [--draw-always]\n"
-                 "       game --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play] [--max-states N] [--exact-bar]\n");
+                 "       game --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play] [--max-states N] [--exact-bar]\n"
+                 "                      [--start FILE.play[:LINE]]\n");
 }
 }  // namespace
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         else if (a == "--explore") explore = true;
         else if (a == "--report") value(exploreOptions.report);
         else if (a == "--exact-bar") exploreOptions.exactBar = true;
+        else if (a == "--start") value(exploreOptions.start);
         else if (a == "--jobs" || a == "--max-states") {
             std::string n;
             value(n);
@@ -63,8 +65,10 @@ int main(int argc, char** argv) {
             if (a == "--jobs") exploreOptions.jobs = v;
             else exploreOptions.maxStates = v;
         } else if (a == "--route-to") {
-            value(exploreOptions.routeEnding);
-            value(exploreOptions.routeFile);
+            std::string ending, file;
+            value(ending);
+            value(file);
+            exploreOptions.routes.push_back({ending, file});
         }
         else if (a == "--window") {
             std::string size;

@@ -38,7 +38,9 @@ void Install() {
     store.stop = [](bool clean) {
         engine::PreferenceStore& s = engine::PreferenceStore::Get();
         if (s.IsOpen()) storeDir = std::filesystem::path(s.Path()).parent_path().string();
-        if (clean) s.Close();
+        // A store in memory has no file to come back from: its flushed contents stand for it.
+        if (s.InMemory()) s.Reopen(clean ? engine::PreferenceStore::ReopenMode::Restart : engine::PreferenceStore::ReopenMode::Kill);
+        else if (clean) s.Close();
         else s.Reopen(engine::PreferenceStore::ReopenMode::Kill);
     };
     engine.AddService(store);

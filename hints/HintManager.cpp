@@ -16,11 +16,13 @@
 namespace {
 
 // When each hint goes: a flag set, items found ("got" or "used"), items used. All that is
-// named must hold. Hint 31 names nothing and never goes.
+// named must hold. Hint 31 names nothing and never goes. A hint also goes once the step it
+// helps with is no longer needed (`moot`), since the player may get past it another way.
 struct HintRule {
     bool Global::*flag;
     std::vector<int> found;
     std::vector<int> used;
+    bool Global::*moot = nullptr;
 };
 
 const HintRule kRules[HintManager::kHints] = {
@@ -37,7 +39,9 @@ const HintRule kRules[HintManager::kHints] = {
     {nullptr, {Items::GingerBeer}, {}},  // 11
     {nullptr, {}, {std::begin(Items::TollCoins), std::end(Items::TollCoins)}},  // 12
     {nullptr, {Items::SunMedal}, {}},  // 13
-    {&Global::pcnum_ok, {}, {}},  // 14
+    // The computer's number only leads to the tile board's clue: a board solved without it
+    // leaves the computer for good once the green box is open, and the hint must not stay.
+    {&Global::pcnum_ok, {}, {}, &Global::hanamaru},  // 14
     {nullptr, {Items::LeverHandle}, {}},  // 15
     {&Global::push_bookbutton, {}, {}},  // 16
     {nullptr, {Items::GoldenCard}, {}},  // 17
@@ -73,6 +77,7 @@ bool HintManager::Done(int number, Global& state) {
     if (number < 1 || number > kHints) return false;
     const HintRule& rule = kRules[number - 1];
     if (Permanent(number)) return false;
+    if (rule.moot && state.*rule.moot) return true;
     if (rule.flag && !(state.*rule.flag)) return false;
     for (int item : rule.found)
         if (StatusOf(state, item).empty()) return false;

@@ -63,6 +63,9 @@ TEST(HintManagerTest, HintsWithSeveralConditionsWaitForAllOfThem) {
         {23, {{}, {{29, "used"}}}, false},
         {23, {{}, {{28, "got"}, {29, "used"}}}, true},
         {25, {{"switch_on"}, {}}, true},
+        // The tile board solved without the computer: its hint goes, the computer is not needed.
+        {14, {{"hanamaru", "open_greenbox"}, {}}, true},
+        {14, {{"open_greenbox"}, {}}, false},
         {31, {{"quovacom_go", "from_end1", "from_end2"}, {}}, false},
     };
     for (const Case& c : cases) {
