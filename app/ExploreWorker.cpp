@@ -46,15 +46,16 @@ struct Timed {
 
 namespace {
 
-// Buttons a player has but that lead nowhere in the game's progress: the settings (sound,
-// language, text size), pages outside the game, the photo album, paging through the hints.
-// A new game abandons the one being played, so it is no way forward from a state either.
-const char* const kNotExplored[] = {
-    "SystemWindow.OnSE",           "SystemWindow.OnBGM",          "SystemWindow.OnHighlight",
-    "SystemWindow.OnTextSize",     "SystemWindow.OnLanguage",     "SystemWindow.Onclick_link",
-    "EndManager.Onclick_link",     "CameraModeController.",       "TitleManager.PushStartButton",
-    "TitleManager.OkButton",       "TitleManager.NoButton",       "HintManager.NextPage",
-    "HintManager.PrevPage",
+// The shell's screens and windows (title, settings, hints, endings): of their buttons only
+// the ways into and back to the game are tried. The rest (settings, pages outside the game,
+// paging and tiers of the hints) change no progress, and a new game abandons the one
+// being played, so it is no way forward from a state either.
+const char* const kShellClasses[] = {"TitleManager.", "SystemWindow.", "HintOkManager.", "HintManager.", "EndManager.",
+                                     "CameraModeController."};
+const char* const kShellWays[] = {
+    "TitleManager.OnLoadBtn",   "SystemWindow.OnOpen",         "SystemWindow.OnClose",    "SystemWindow.Howtobutton",
+    "SystemWindow.Howto_closebutton", "SystemWindow.Titlebutton", "HintOkManager.OKCleck", "HintOkManager.BackClick",
+    "HintManager.Closehintbutton",    "EndManager.End2Button",    "EndManager.Titlebutton",
 };
 
 // The ways into the shell's screens and windows over the game: what they lead to depends on
@@ -352,7 +353,9 @@ std::vector<ExploreWorker::Action> ExploreWorker::Enumerate(const Node& node) {
         Button* b = o.GetComponent<Button>();
         if (!b || b->onClick.text.empty() || !o.ActiveInHierarchy()) continue;
         const std::string& binding = b->onClick.text;
-        if (Listed(binding, kNotExplored, std::size(kNotExplored)) || locks_.IsLockInput(binding)) continue;
+        if (Listed(binding, kShellClasses, std::size(kShellClasses)) && !Listed(binding, kShellWays, std::size(kShellWays)))
+            continue;
+        if (locks_.IsLockInput(binding)) continue;
         auto& list = byBinding[binding];
         if (list.empty()) order.push_back(binding);
         list.push_back(o);
