@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "platform/Button.h"
-#include "platform/GameProbe.h"
+#include "app/GameProbe.h"
 #include "platform/Input.h"
 #include "platform/World.h"
 

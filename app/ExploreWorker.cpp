@@ -16,7 +16,7 @@
 #include "platform/Audio.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
-#include "platform/GameProbe.h"
+#include "app/GameProbe.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -227,7 +227,7 @@ int ExploreWorker::Settle(int atLeast) {
     Engine& engine = Engine::Get();
     auto busy = [this] {
         World& world = World::Get();
-        if (world.ScreenChangePending()) return true;
+        if (world.ScreenChangePending() || GameProbe::Get()->Settling()) return true;
         if (!animations_) return false;
         for (const Obj& o : world.AllObjects()) {
             Animation* a = o.GetComponent<Animation>();
@@ -289,9 +289,11 @@ uint64_t ExploreWorker::Fingerprint() const {
     std::unordered_set<std::string> kept;
     for (const Obj& r : roots)
         if (r.Get()->kept) kept.insert(r.Name());
+    std::vector<Obj> passing = GameProbe::Get()->Passing();
     std::function<void(const Obj&)> walk = [&](const Obj& o) {
         SceneObject* so = o.Get();
         if (!so || so->pendingDestroy) return;
+        if (std::find(passing.begin(), passing.end(), o) != passing.end()) return;
         HashBytes(h, &so->rect, sizeof so->rect);
         HashBytes(h, &so->activeSelf, sizeof so->activeSelf);
         if (dump) {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Object.h"
+
 namespace app {
 
 // What the play-script runner may ask of the game and set in it. The game registers one;
@@ -45,6 +47,10 @@ public:
         std::vector<std::string> symbols;   // everything an input can enter, its first the one shown at the start
     };
     virtual std::vector<LockInfo> Locks() = 0;
+    // A passing effect (a wrong entry's shake) still changes the screen by itself.
+    virtual bool Settling() = 0;
+    // Objects that only show a passing message and take no taps: no part of what a screen holds.
+    virtual std::vector<engine::Obj> Passing() = 0;
 
     static void Register(GameProbe* probe);
     static GameProbe* Get();

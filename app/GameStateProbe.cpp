@@ -4,6 +4,7 @@
 #include "inventory/Item.h"
 #include "audio/AudioManager.h"
 #include "locations/LocationScript.h"
+#include "locations/LockFeedback.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
 #include "state/Global.h"
@@ -139,7 +140,7 @@ bool GameStateProbe::HintDone(int number) { return Global::instance && HintManag
 
 bool GameStateProbe::HintPermanent(int number) { return HintManager::Permanent(number); }
 
-std::vector<engine::GameProbe::LockInfo> GameStateProbe::Locks() {
+std::vector<app::GameProbe::LockInfo> GameStateProbe::Locks() {
     std::vector<LockInfo> out;
     if (!Global::instance) return out;
     for (const engine::Obj& o : engine::World::Get().AllObjects())
@@ -152,6 +153,17 @@ std::vector<engine::GameProbe::LockInfo> GameStateProbe::Locks() {
             }
         }
     return out;
+}
+
+bool GameStateProbe::Settling() {
+    auto* feedback = engine::World::Get().FindComponent<LockFeedback>();
+    return feedback && feedback->Settling();
+}
+
+std::vector<engine::Obj> GameStateProbe::Passing() {
+    auto* feedback = engine::World::Get().FindComponent<LockFeedback>();
+    if (!feedback) return {};
+    return {feedback->line};
 }
 
 namespace {

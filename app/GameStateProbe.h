@@ -23,4 +23,6 @@ public:
     bool HintDone(int number) override;
     bool HintPermanent(int number) override;
     std::vector<LockInfo> Locks() override;
+    bool Settling() override;
+    std::vector<engine::Obj> Passing() override;
 };

@@ -33,6 +33,10 @@ public:
     // The row of entered presses of that lock, if its template has one.
     static engine::Obj RowOf(engine::Obj near);
 
+    // A shake or a row about to empty is still changing the screen by itself; the short
+    // line only passes over it (it takes no taps).
+    bool Settling() const { return !shakes_.empty() || !rowsToClear_.empty(); }
+
 protected:
     void OnStart() override;
     void OnFrame() override;
