@@ -27,6 +27,54 @@
 
 namespace app {
 
+int Explorer::Main(const std::vector<std::string>& args, const engine::EngineOptions& engine, const std::string& lang) {
+    ExploreOptions o;
+    o.engine = engine;
+    o.lang = lang;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "%s needs a value\n", a.c_str());
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v1, v2;
+        if (a == "--report") {
+            if (!value(o.report)) return 2;
+        } else if (a == "--start") {
+            if (!value(o.start)) return 2;
+        } else if (a == "--exact-bar") {
+            o.exactBar = true;
+        } else if (a == "--jobs" || a == "--max-states") {
+            int n = 0;
+            if (!value(v1)) return 2;
+            if (!ParseInt(v1, n) || n < 1) {
+                std::fprintf(stderr, "%s takes a positive count\n", a.c_str());
+                return 2;
+            }
+            if (a == "--jobs") o.jobs = n;
+            else o.maxStates = n;
+        } else if (a == "--route-to") {
+            if (!value(v1) || !value(v2)) return 2;
+            if (v1 != "end1" && v1 != "end2") {
+                std::fprintf(stderr, "--route-to takes end1 or end2\n");
+                return 2;
+            }
+            o.routes.push_back({v1, v2});
+        } else {
+            std::fprintf(stderr,
+                         "unknown option %s\nusage: game [--data-root DIR] --explore [--jobs N] [--report FILE.json]\n"
+                         "       [--route-to end1|end2 FILE.play]... [--max-states N] [--start FILE.play[:LINE]] [--exact-bar]\n",
+                         a.c_str());
+            return 2;
+        }
+    }
+    return Run(o);
+}
+
 #ifdef __EMSCRIPTEN__
 int Explorer::Run(const ExploreOptions&) {
     std::fprintf(stderr, "--explore runs on the desktop only\n");

@@ -28,6 +28,8 @@ class Explorer {
 public:
     // Returns the exit code: 0 when no dead end and no stale hint was found.
     static int Run(const ExploreOptions& options);
+    // The program's --explore: reads the explorer's own arguments, then runs.
+    static int Main(const std::vector<std::string>& args, const engine::EngineOptions& engine, const std::string& lang);
 };
 
 }  // namespace app

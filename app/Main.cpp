@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // The page players get is built without the tools (GAME_NO_TOOLS): no play-script runner,
-// no data checker.
+// no data checker, no explorer.
 #ifndef GAME_NO_TOOLS
 #include "app/DataChecker.h"
 #include "app/Explorer.h"
@@ -20,8 +21,8 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: game [--headless] [--script FILE] [--screenshot-on-fail PNG] [--data-dir DIR]\n"
                  "            [--data-root DIR] [--screen NAME] [--lang ja|en] [--window WxH] [--check-data] [--draw-always]\n"
-                 "       game --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play] [--max-states N] [--exact-bar]\n"
-                 "                      [--start FILE.play[:LINE]]\n");
+                 "       game [--data-root DIR] --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play]...\n"
+                 "                      [--max-states N] [--start FILE.play[:LINE]] [--exact-bar]\n");
 }
 }  // namespace
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     bool checkData = false;
     bool drawAlways = false;
     bool explore = false;
-    app::ExploreOptions exploreOptions;
+    std::vector<std::string> exploreArgs;  // everything after --explore is the explorer's
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -50,25 +51,10 @@ int main(int argc, char** argv) {
         else if (a == "--lang") value(lang);
         else if (a == "--check-data") checkData = true;
         else if (a == "--draw-always") drawAlways = true;
-        else if (a == "--explore") explore = true;
-        else if (a == "--report") value(exploreOptions.report);
-        else if (a == "--exact-bar") exploreOptions.exactBar = true;
-        else if (a == "--start") value(exploreOptions.start);
-        else if (a == "--jobs" || a == "--max-states") {
-            std::string n;
-            value(n);
-            int v = 0;
-            if (!app::ParseInt(n, v) || v < 1) {
-                std::fprintf(stderr, "%s takes a positive count\n", a.c_str());
-                return 2;
-            }
-            if (a == "--jobs") exploreOptions.jobs = v;
-            else exploreOptions.maxStates = v;
-        } else if (a == "--route-to") {
-            std::string ending, file;
-            value(ending);
-            value(file);
-            exploreOptions.routes.push_back({ending, file});
+        else if (a == "--explore") {
+            explore = true;
+            exploreArgs.assign(argv + i + 1, argv + argc);
+            break;
         }
         else if (a == "--window") {
             std::string size;
@@ -87,17 +73,13 @@ int main(int argc, char** argv) {
         }
     }
 #ifdef GAME_NO_TOOLS
-    if (checkData || !script.empty()) {
-        std::fprintf(stderr, "this build has no data checker and no play-script runner\n");
+    if (checkData || !script.empty() || explore) {
+        std::fprintf(stderr, "this build has no data checker, no play-script runner and no explorer\n");
         return 2;
     }
 #else
     if (checkData) return app::CheckData(options.dataRoot);
-    if (explore) {
-        exploreOptions.lang = lang;
-        exploreOptions.engine = options;
-        return app::Explorer::Run(exploreOptions);
-    }
+    if (explore) return app::Explorer::Main(exploreArgs, options, lang);
 #endif
 
     options.drawOnDemand = options.headless && !script.empty() && !drawAlways;
