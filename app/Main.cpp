@@ -9,12 +9,15 @@
 // no data checker, no explorer.
 #ifndef GAME_NO_TOOLS
 #include "app/DataChecker.h"
+#include "app/GameProbe.h"
 #include "app/Explorer.h"
 #include "app/Runner.h"
 #endif
 #include "app/Services.h"
 #include "platform/Browser.h"
 #include "platform/Engine.h"
+#include "platform/SessionLog.h"
+#include "platform/World.h"
 
 namespace {
 void Usage() {
@@ -102,11 +105,22 @@ int main(int argc, char** argv) {
     if (!engine.Launch(error)) {
         std::fprintf(stderr, "cannot start: %s\n", error.c_str());
         code = 1;
-    } else if (engine::Browser::Active()) {
-        engine::Browser::RunMainLoop();  // the page calls the frames from here on
     } else {
-        while (!engine.QuitRequested()) engine.Frame();
-        engine.Quit();
+        // A player's session: what they do goes to the data folder, ready to replay.
+        engine::SessionLog::SetWhere([] {
+            std::string place;
+            app::GameProbe* probe = app::GameProbe::Get();
+            return probe && probe->Location(place) && engine::World::Get().ActiveScreen() == "GameScene" ? "at " + place
+                                                                                                          : std::string();
+        });
+        engine::SessionLog::Start(engine.DataDir());
+        if (engine::Browser::Active()) {
+            engine::Browser::RunMainLoop();  // the page calls the frames from here on
+        } else {
+            while (!engine.QuitRequested()) engine.Frame();
+            engine.Quit();
+            engine::SessionLog::Stop();
+        }
     }
     engine.Shutdown();
     return code;

@@ -5,6 +5,7 @@
 #include "platform/BindingCall.h"
 #include "platform/DrawContext.h"
 #include "platform/Image.h"
+#include "platform/SessionLog.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void Button::Click() {
     if (!interactable) return;
     Obj outer = g_clicking;  // a handler may click another button
     g_clicking = object();
+    if (!outer.Valid()) SessionLog::Tap(onClick);
     CallBinding(onClick, object());
     g_clicking = outer;
 }

@@ -11,6 +11,7 @@
 #include "platform/Component.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/SessionLog.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
 
@@ -131,6 +132,7 @@ void Engine::Kill() {
 void Engine::Pause(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    SessionLog::Note(paused ? "pause" : "resume");
     Audio::SetPaused(paused);
     World::Get().RunPause(paused);
 }

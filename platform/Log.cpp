@@ -9,6 +9,7 @@ std::FILE* g_file = nullptr;
 bool g_quiet = false;
 std::vector<Log::Line> g_recent;
 std::mutex g_mutex;
+std::string g_note;
 constexpr size_t kRecentLimit = 2000;
 
 void Write(bool error, const std::string& message) {
@@ -21,6 +22,11 @@ void Write(bool error, const std::string& message) {
     }
     if (g_recent.size() >= kRecentLimit) g_recent.erase(g_recent.begin(), g_recent.begin() + kRecentLimit / 2);
     g_recent.push_back({error, message});
+    if (error && !g_note.empty() && g_file) {
+        std::fprintf(g_file, "[error] %s\n", g_note.c_str());
+        std::fflush(g_file);
+        g_note.clear();
+    }
 }
 }  // namespace
 
@@ -34,6 +40,11 @@ void Log::SetFile(const std::string& path) {
 }
 
 void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
+
+void Log::SetErrorNote(const std::string& note) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_note = note;
+}
 
 const std::vector<Log::Line>& Log::Recent() { return g_recent; }
 void Log::ClearRecent() { g_recent.clear(); }

@@ -13,6 +13,8 @@ public:
 
     static void SetFile(const std::string& path);  // "" closes it
     static void SetQuiet(bool quiet);               // keep stderr clean in tests
+    // Written once after the first error that follows, to point at what led to it.
+    static void SetErrorNote(const std::string& note);
 
     struct Line { bool error; std::string text; };
     static const std::vector<Line>& Recent();
