@@ -9,7 +9,6 @@
 // no data checker, no explorer.
 #ifndef GAME_NO_TOOLS
 #include "app/DataChecker.h"
-#include "app/GameProbe.h"
 #include "app/Explorer.h"
 #include "app/Runner.h"
 #endif
@@ -18,6 +17,8 @@
 #include "platform/Engine.h"
 #include "platform/SessionLog.h"
 #include "platform/World.h"
+#include "shell/Screens.h"
+#include "state/Global.h"
 
 namespace {
 void Usage() {
@@ -108,10 +109,8 @@ int main(int argc, char** argv) {
     } else {
         // A player's session: what they do goes to the data folder, ready to replay.
         engine::SessionLog::SetWhere([] {
-            std::string place;
-            app::GameProbe* probe = app::GameProbe::Get();
-            return probe && probe->Location(place) && engine::World::Get().ActiveScreen() == "GameScene" ? "at " + place
-                                                                                                          : std::string();
+            const bool inGame = Global::instance && engine::World::Get().ActiveScreen() == Screens::Game;
+            return inGame ? "at " + Global::instance->presentScene : std::string();
         });
         engine::SessionLog::Start(engine.DataDir());
         if (engine::Browser::Active()) {
