@@ -39,6 +39,27 @@ EM_JS(int, TakeBackPress, (), {
 
 uint64_t g_lastFrame = 0;
 std::string g_drawnScreen;
+long g_lastChanged = -1;
+int g_stillFrames = 0;
+bool g_onTimer = false;
+
+// Animation frames wake the page's compositor at the display's rate even when the game has
+// nothing new to show. After a second of still frames the loop moves to a plain timer at
+// the game's own rate; the first frame that changes the picture moves it back, so motion
+// stays in step with the display.
+void FollowStillness(Engine& engine) {
+    bool changed = engine.FramesChanged() != g_lastChanged;
+    g_lastChanged = engine.FramesChanged();
+    g_stillFrames = changed ? 0 : g_stillFrames + 1;
+    int fps = std::max(1, AppServices::TargetFrameRate());
+    if (!g_onTimer && g_stillFrames > fps) {
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 1000 / fps);
+        g_onTimer = true;
+    } else if (g_onTimer && changed) {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        g_onTimer = false;
+    }
+}
 
 void Tick() {
     Engine& engine = Engine::Get();
@@ -57,6 +78,7 @@ void Tick() {
         Input::QueueKey(Key::Escape, false);
     }
     engine.Frame();
+    FollowStillness(engine);
     // The page learns when each screen is first on show (its loading note goes, and the
     // tests time the title).
     const std::string& screen = World::Get().ActiveScreen();
@@ -75,6 +97,13 @@ void Tick() {
 // a phone may end the tab without warning, so the game pauses (and its pause hooks save).
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     Engine::Get().Pause(e->hidden != 0);
+    // A hidden page gets no animation frames, but timers still fire: back onto animation
+    // frames, so a paused game does not run on in the background.
+    if (e->hidden && g_onTimer) {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        g_onTimer = false;
+        g_stillFrames = 0;
+    }
     return EM_FALSE;
 }
 
