@@ -37,6 +37,7 @@ public:
         // Figures of the visit.
         long screenStates = 0, actions = 0, restores = 0, moves = 0, diverged = 0;
         std::vector<std::string> errors;  // error-log lines of the game during the visit
+        bool cut = false;                 // the screen states ran past any sensible number
     };
 
     ExploreWorker();

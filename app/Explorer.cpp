@@ -199,6 +199,7 @@ bool Receive(int fd, std::string& payload) {
             rep.Put(r.hintsDone, 4);
             rep.Put(r.hintsPermanent, 4);
             rep.Put(static_cast<uint64_t>(r.hints), 1);
+            rep.Put(r.cut ? 1 : 0, 1);
             rep.Put(r.root, 8);
             for (long v : {r.screenStates, r.actions, r.restores, r.moves, r.diverged}) rep.Put(static_cast<uint64_t>(v), 8);
             rep.Put(r.errors.size(), 4);
@@ -372,6 +373,7 @@ int Explorer::Run(const ExploreOptions& options) {
     long screenStates = 0, actions = 0, restores = 0, moves = 0, diverged = 0;
     uint32_t permanent = 0;
     int hintCount = 0;
+    std::vector<uint32_t> cut;  // visits that found no end of screen states
     std::map<std::string, long> errors;
     std::vector<std::pair<double, long>> growth;
     double nextReport = 5;
@@ -438,6 +440,7 @@ int Explorer::Run(const ExploreOptions& options) {
             s.hintsDone = static_cast<uint32_t>(rep.Get(4));
             permanent = static_cast<uint32_t>(rep.Get(4));
             hintCount = static_cast<int>(rep.Get(1));
+            if (rep.Get(1)) cut.push_back(id);
             s.root = rep.Get(8);
             screenStates += static_cast<long>(rep.Get(8));
             actions += static_cast<long>(rep.Get(8));
@@ -529,6 +532,9 @@ int Explorer::Run(const ExploreOptions& options) {
                          steps(static_cast<uint32_t>(id)));
     }
     for (const auto& [text, count] : errors) std::printf("game error (%ld visits): %s\n", count, text.c_str());
+    std::printf("visits cut short: %zu\n", cut.size());
+    for (size_t i = 0; i < cut.size() && i < 10; ++i)
+        std::printf("  state %u at %s, %zu steps from a new game\n", cut[i], where(cut[i]).c_str(), steps(cut[i]));
 
     {
         // How much of the count the bar's order and the place make up.
@@ -547,7 +553,7 @@ int Explorer::Run(const ExploreOptions& options) {
         for (const auto& [loc, n] : byLocation) places += " " + loc + ":" + std::to_string(n);
         std::printf("  states by place:%s\n", places.c_str());
     }
-    int code = f.deadEnds.empty() && f.staleHints.empty() && errors.empty() && diverged == 0 ? 0 : 1;
+    int code = f.deadEnds.empty() && f.staleHints.empty() && errors.empty() && diverged == 0 && cut.empty() ? 0 : 1;
 
     for (const auto& [ending, file] : opts.routes) {
         long id = ending == "end1" ? end1 : ending == "end2" ? end2 : -2;
@@ -593,6 +599,11 @@ int Explorer::Run(const ExploreOptions& options) {
         }
         j += f.deadEnds.empty() ? "],\n" : "\n  ],\n";
         j += "  \"dead_end_count\": " + std::to_string(f.deadEnds.size()) + ",\n";
+        j += "  \"cut_short\": [";
+        for (size_t i = 0; i < cut.size() && i < 50; ++i)
+            j += std::string(i ? "," : "") + "\n    {\"state\": " + std::to_string(cut[i]) + ", \"location\": " + Json(where(cut[i])) +
+                 ", \"route\": " + Json(graph.PlayScript(cut[i], "A visit that found no end of screen states.", startText)) + "}";
+        j += cut.empty() ? "],\n" : "\n  ],\n";
         j += "  \"stale_hints\": [";
         for (size_t i = 0; i < f.staleHints.size(); ++i) {
             const auto& s = f.staleHints[i];
