@@ -49,13 +49,15 @@ const HintRule kRules[HintManager::kHints] = {
     {nullptr, {Items::WireCutters}, {}},  // 19
     {nullptr, {Items::SilverKey}, {}},  // 20
     {&Global::open_scene5door, {}, {}},  // 21
-    {nullptr, {Items::Remote}, {}},  // 22
-    {nullptr, {Items::RedGem, Items::Hammer}, {}},  // 23
-    {nullptr, {Items::Screwdriver}, {}},  // 24
-    {&Global::switch_on, {}, {}},  // 25
-    {nullptr, {Items::BrassKey}, {}},  // 26
-    {nullptr, {Items::BlueGem}, {}},  // 27
-    {nullptr, {Items::PurpleGem}, {}},  // 28
+    // Hints 22 to 28 lead to the plate that shows the bells' order: bells rung without it
+    // (a lucky guess) leave those steps for good, and their hints must not stay.
+    {nullptr, {Items::Remote}, {}, &Global::bell_ok},  // 22
+    {nullptr, {Items::RedGem, Items::Hammer}, {}, &Global::bell_ok},  // 23
+    {nullptr, {Items::Screwdriver}, {}, &Global::bell_ok},  // 24
+    {&Global::switch_on, {}, {}, &Global::bell_ok},  // 25
+    {nullptr, {Items::BrassKey}, {}, &Global::bell_ok},  // 26
+    {nullptr, {Items::BlueGem}, {}, &Global::bell_ok},  // 27
+    {nullptr, {Items::PurpleGem}, {}, &Global::bell_ok},  // 28
     {&Global::bell_ok, {}, {}},  // 29
     {&Global::quovacom_go, {}, {}},  // 30
     {nullptr, {}, {}},  // 31

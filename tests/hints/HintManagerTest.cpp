@@ -66,6 +66,9 @@ TEST(HintManagerTest, HintsWithSeveralConditionsWaitForAllOfThem) {
         // The tile board solved without the computer: its hint goes, the computer is not needed.
         {14, {{"hanamaru", "open_greenbox"}, {}}, true},
         {14, {{"open_greenbox"}, {}}, false},
+        // The bells rung by a guess, before the plate: the steps that lead to it are moot.
+        {22, {{"bell_ok"}, {}}, true},
+        {28, {{"bell_ok"}, {}}, true},
         {31, {{"quovacom_go", "from_end1", "from_end2"}, {}}, false},
     };
     for (const Case& c : cases) {
@@ -94,6 +97,11 @@ TEST(HintManagerTest, EachStepTakesAwayItsOwnHint) {
         {"switch_on", {}, {}},       {nullptr, {31}, {}},         {nullptr, {32}, {}},
         {nullptr, {33}, {}},         {"bell_ok", {}, {}},         {"quovacom_go", {}, {}},
     };
+    // A step also takes away the hints it makes moot.
+    auto moot = [](int hint, const State& s) {
+        bool bells = std::find(s.flags.begin(), s.flags.end(), std::string("bell_ok")) != s.flags.end();
+        return hint >= 22 && hint <= 28 && bells;
+    };
     auto meets = [](const Condition& c, const State& s) {
         if (c.flag && std::find(s.flags.begin(), s.flags.end(), c.flag) == s.flags.end()) return false;
         for (int item : c.found)
@@ -112,7 +120,7 @@ TEST(HintManagerTest, EachStepTakesAwayItsOwnHint) {
         Global g = Make(step);
         std::vector<int> expected;
         for (int m = 1; m <= 30; ++m)
-            if (!meets(conditions[m - 1], step)) expected.push_back(m);
+            if (!meets(conditions[m - 1], step) && !moot(m, step)) expected.push_back(m);
         expected.push_back(31);
         EXPECT_EQ(Remaining(g), expected) << "the step of hint " << n;
         EXPECT_TRUE(HintManager::Done(n, g)) << n;
