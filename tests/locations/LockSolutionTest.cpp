@@ -1,64 +1,27 @@
 // Lock solutions live in the templates: a copied data folder with a changed solution plays
 // differently with no rebuild, and the data checker refuses solutions that do not fit.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "tests/support/DataCopy.h"
 
 namespace {
 
 class LockSolution : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = (fs::temp_directory_path() / ("locksolution-" + std::to_string(getpid()))).string();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ + "/store");
-        fs::copy(GAME_DATA_ROOT, dir_ + "/data", fs::copy_options::recursive);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     // Replaces one line of a copied data file; the line must be there.
     void Rewrite(const std::string& file, const std::string& from, const std::string& to) {
-        std::string path = dir_ + "/data/" + file;
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
-        size_t at = s.find(from);
-        ASSERT_NE(at, std::string::npos) << file << " has no " << from;
-        s.replace(at, from.size(), to);
-        std::ofstream(path) << s;
+        ASSERT_TRUE(data_.Rewrite(file, from, to)) << file << " has no " << from;
     }
 
-    // Runs the game on the copied data; its exit status, with everything it printed.
-    int Game(const std::string& args, std::string& output) {
-        std::string cmd = std::string("'") + GAME_BINARY + "' --data-root '" + dir_ + "/data' --data-dir '" + dir_ +
-                          "/store' " + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return -1;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-        int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string dir_;
+    DataCopy data_;
 };
 
 TEST_F(LockSolution, AChangedSolutionOpensTheLockAndTheOldOneNoLonger) {
     // A shorter solution that ends on another button than the old one.
     Rewrite("GameScenes/scene3_street.yaml", "solution: [hi, pu, ma, ho]", "solution: [ma, hi, pu]");
-    std::ofstream(dir_ + "/street.play") << R"(launch
+    const char* play = R"(launch
 wait-screen TitleScene
 tap TitleManager.PushStartButton
 wait-screen GameScene
@@ -84,7 +47,7 @@ expect gone closedoor
 expect shown opendoor
 )";
     std::string out;
-    EXPECT_EQ(Game("--headless --script '" + dir_ + "/street.play'", out), 0) << out;
+    EXPECT_EQ(data_.Play(play, out), 0) << out;
 }
 
 TEST_F(LockSolution, TheCheckerRefusesSolutionsThatDoNotFitTheirLock) {
@@ -118,7 +81,7 @@ TEST_F(LockSolution, TheCheckerRefusesSolutionsThatDoNotFitTheirLock) {
     };
     for (const auto& c : cases) Rewrite(c.file, c.from, c.to);
     std::string out;
-    EXPECT_EQ(Game("--check-data", out), 1) << out;
+    EXPECT_EQ(data_.Game("--check-data", out), 1) << out;
     for (const auto& c : cases) EXPECT_NE(out.find(c.problem), std::string::npos) << c.problem << "\nin:\n" << out;
     EXPECT_NE(out.find("data check: 10 problems"), std::string::npos) << out;
 }
