@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Spawn.h"
 #include "platform/Engine.h"
 #include "platform/World.h"
 
@@ -88,31 +89,10 @@ std::string BenchScreen(const fs::path& root) {
     return yaml;
 }
 
-// Wall time of one run of the game program, or a negative number when it failed.
-double SpawnMs(const std::string& binary, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Clock::time_point start = Clock::now();
-    pid_t pid;
-    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double ms = Ms(Clock::now() - start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
-
 void ReportSpawns(const char* what, const std::string& binary, const std::vector<std::string>& args) {
     std::vector<double> runs;
     for (int i = 0; i < kSpawns; ++i) {
-        double ms = SpawnMs(binary, args);
+        double ms = Spawn(binary, args).ms;
         if (ms < 0) {
             std::printf("%-44s failed (exit status not 0)\n", what);
             return;

@@ -25,6 +25,7 @@
 
 #include "app/Runner.h"
 #include "app/Services.h"
+#include "bench/Spawn.h"
 #include "platform/Engine.h"
 #include "platform/SvgRaster.h"
 
@@ -172,37 +173,6 @@ void Walkthrough() {
                     ru.ru_maxrss / 1024.0);
         engine::Engine::Get().Quit();
     }
-}
-
-struct SpawnResult {
-    double ms = -1;
-    double peakMb = 0;
-};
-
-SpawnResult Spawn(const std::string& binary, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Clock::time_point start = Clock::now();
-    pid_t pid;
-    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    SpawnResult r;
-    if (rc != 0) return r;
-    int status = 0;
-    struct rusage ru {};
-    wait4(pid, &status, 0, &ru);
-    double ms = Ms(Clock::now() - start);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        r.ms = ms;
-        r.peakMb = ru.ru_maxrss / 1024.0;
-    }
-    return r;
 }
 
 void Startup(const char* what, const std::string& binary, const fs::path& root, const std::string& screen, int runs) {
