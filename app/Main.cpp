@@ -16,6 +16,7 @@
 #include "platform/Browser.h"
 #include "platform/Engine.h"
 #include "platform/SessionLog.h"
+#include "platform/StartupTrace.h"
 #include "platform/World.h"
 #include "shell/Screens.h"
 #include "state/Global.h"
@@ -31,6 +32,7 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::StartupTrace::Mark("main");
     engine::EngineOptions options;
     std::string script, failShot, lang;
     bool checkData = false;
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     app::Services::Install();
+    engine::StartupTrace::Mark("services");
     int code = 0;
 #ifndef GAME_NO_TOOLS
     if (!script.empty()) {

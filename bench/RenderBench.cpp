@@ -7,7 +7,8 @@
 //    of its moves (a move's tap is one whole frame: it builds the new place and draws it) and
 //    the worst frame interval overall.
 // 3. The game program in a fresh process: the walkthrough with --draw-always (wall time and
-//    peak resident memory), and process start to the first drawn title and splash frame.
+//    peak resident memory), and process start to the first drawn title and splash frame
+//    (headless; StartupBench times them in a window too).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -28,8 +29,6 @@
 #include "bench/Spawn.h"
 #include "platform/Engine.h"
 #include "platform/SvgRaster.h"
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
@@ -175,23 +174,30 @@ void Walkthrough() {
     }
 }
 
+// Headless: to the first frame drawn (as the program reports it), and to the exit of a play
+// script that launches the screen and ends (teardown included). StartupBench has the window.
 void Startup(const char* what, const std::string& binary, const fs::path& root, const std::string& screen, int runs) {
     fs::path script = root / ("first-" + screen + ".play");
     std::ofstream(script) << "launch " << screen << "\n";
-    std::vector<double> times;
+    std::vector<double> first, exits;
     for (int i = 0; i < runs; ++i) {
         fs::path dd = root / ("dd-" + screen + std::to_string(i));
-        SpawnResult r = Spawn(binary, {"--headless", "--draw-always", "--lang", "en", "--data-dir", dd.string(), "--script",
-                                       script.string()});
-        if (r.ms < 0) {
+        StartupRun f = SpawnToFirstFrame(binary, {"--headless", "--screen", screen, "--lang", "en", "--data-dir",
+                                                  (dd / "f").string()}, {});
+        SpawnResult r = Spawn(binary, {"--headless", "--draw-always", "--lang", "en", "--data-dir", (dd / "s").string(),
+                                       "--script", script.string()});
+        if (!f.ok || r.ms < 0) {
             std::printf("  %-40s failed\n", what);
             return;
         }
-        times.push_back(r.ms);
+        first.push_back(f.firstFrameMs);
+        exits.push_back(r.ms);
     }
-    Percentiles p = Of(times);
-    std::printf("  %-40s median %7.1f ms   min %7.1f ms   (%d runs; start to exit after its first frame)\n", what,
-                p.median, *std::min_element(times.begin(), times.end()), runs);
+    Percentiles p = Of(first), e = Of(exits);
+    std::printf("  %-40s median %7.1f ms   min %7.1f ms   (%d runs; start to the frame drawn)\n", what, p.median,
+                *std::min_element(first.begin(), first.end()), runs);
+    std::printf("  %-40s median %7.1f ms   min %7.1f ms   (start to exit of a play script that launches it)\n",
+                "  to exit", e.median, *std::min_element(exits.begin(), exits.end()));
 }
 
 // The heaviest pictures, in one band (as the image library draws them) and in as many as

@@ -13,6 +13,7 @@
 #include "platform/Resources.h"
 #include "platform/SessionLog.h"
 #include "platform/Settings.h"
+#include "platform/StartupTrace.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -45,10 +46,12 @@ bool Engine::Boot(const EngineOptions& options, std::string& error) {
         error = settingsError;
         return false;
     }
+    StartupTrace::Mark("settings");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("SDL: ") + SDL_GetError();
         return false;
     }
+    StartupTrace::Mark("sdl-init");
     dataDir_ = options.dataDir;
     if (dataDir_.empty()) {
         char* pref = SDL_GetPrefPath("smallstudio", "escape");
@@ -66,6 +69,7 @@ bool Engine::Boot(const EngineOptions& options, std::string& error) {
     AppServices::SetVSync(options.vsync);
     if (!renderer_.Init(options.headless, options.windowWidth, options.windowHeight, options.vsync, error))
         return false;
+    StartupTrace::Mark("renderer");
     renderer_.SetFontPath(FindFont(Resources::DataRoot()));
     // A read of a frame that was not drawn draws it first, from the picture recorded.
     renderer_.SetBeforeRead([this] {
@@ -104,6 +108,7 @@ bool Engine::Launch(std::string& error, const std::string& screen) {
     redraw_ = true;
     for (auto& s : services_)
         if (s.launch) s.launch();
+    StartupTrace::Mark("services-launched");
     std::string first = !screen.empty()                 ? screen
                         : !options_.firstScreen.empty() ? options_.firstScreen
                                                         : Settings::GetString("firstScreen");
@@ -112,6 +117,7 @@ bool Engine::Launch(std::string& error, const std::string& screen) {
         return false;
     }
     if (!World::Get().ApplyScreen(first, error)) return false;
+    StartupTrace::Mark("screen-built");
     World::Get().RunPendingStarts();
     return true;
 }
@@ -260,9 +266,11 @@ void Engine::Record(DrawList& list) {
 
 void Engine::Paint() {
     renderer_.Prepare(shown_);
+    StartupTrace::Mark("prepared");
     renderer_.BeginFrame();
     shown_.Replay(renderer_);
     renderer_.EndFrame();
+    StartupTrace::FramePresented();
     ++framesDrawn_;
     canvasStale_ = false;
 }

@@ -17,6 +17,7 @@
 #include "platform/DataFile.h"
 #include "platform/Resources.h"
 #include "platform/SvgRaster.h"
+#include "platform/StartupTrace.h"
 #include "platform/TextLayout.h"
 
 namespace engine {
@@ -56,6 +57,7 @@ bool Renderer::Init(bool headless, int windowWidth, int windowHeight, bool vsync
             error = std::string("window: ") + SDL_GetError();
             return false;
         }
+        StartupTrace::Mark("window");
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -126,6 +128,7 @@ static SDL_Rect Letterbox(int ww, int wh) {
 void Renderer::EndFrame() {
     DrawContext::SetCurrent(nullptr);
     Flush();
+    StartupTrace::Mark("drawn");
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     retired_.clear();
     Evict();
