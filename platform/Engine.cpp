@@ -47,7 +47,8 @@ bool Engine::Boot(const EngineOptions& options, std::string& error) {
         return false;
     }
     StartupTrace::Mark("settings");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // Video comes up with the renderer: in a window, not before the first screen is built.
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("SDL: ") + SDL_GetError();
         return false;
     }
@@ -69,7 +70,6 @@ bool Engine::Boot(const EngineOptions& options, std::string& error) {
     AppServices::SetVSync(options.vsync);
     if (!renderer_.Init(options.headless, options.windowWidth, options.windowHeight, options.vsync, error))
         return false;
-    StartupTrace::Mark("renderer");
     renderer_.SetFontPath(FindFont(Resources::DataRoot()));
     // A read of a frame that was not drawn draws it first, from the picture recorded.
     renderer_.SetBeforeRead([this] {
@@ -119,7 +119,15 @@ bool Engine::Launch(std::string& error, const std::string& screen) {
     if (!World::Get().ApplyScreen(first, error)) return false;
     StartupTrace::Mark("screen-built");
     World::Get().RunPendingStarts();
-    return true;
+    if (!booted_) return true;
+    // The first frame's pictures are rasterised on other threads while a window opens.
+    if (!options_.drawOnDemand) {
+        DrawList ahead;
+        RecordTree(ahead);
+        renderer_.PrepareAhead(ahead);
+        StartupTrace::Mark("rasterising");
+    }
+    return renderer_.Open(error);
 }
 
 void Engine::Quit() {
@@ -248,14 +256,18 @@ void Engine::Pace() {
     nextDue_ += period;
 }
 
-void Engine::Record(DrawList& list) {
-    World& world = World::Get();
+void Engine::RecordTree(DrawList& list) {
     list.Clear();
-    for (const Obj& o : world.AllObjects()) {
+    for (const Obj& o : World::Get().AllObjects()) {
         if (!o.ActiveInHierarchy()) continue;
         Rect r = o.WorldRect();
         for (auto& c : o.Get()->components) c->Draw(list, r);
     }
+}
+
+void Engine::Record(DrawList& list) {
+    World& world = World::Get();
+    RecordTree(list);
     // Draw hooks run once a frame, drawn or not: their effects on the scripts stay the same.
     DrawContext::SetCurrent(&list);
     world.RunDrawHooks();

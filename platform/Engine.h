@@ -88,6 +88,7 @@ public:
 
 private:
     void PollEvents();
+    void RecordTree(DrawList& list);  // the tree's own drawing, without the hooks
     void Record(DrawList& list);
     void Paint();
     void Pace();

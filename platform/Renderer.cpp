@@ -22,26 +22,48 @@
 
 namespace engine {
 
+// Rasters being drawn on other threads, for the next frame to take.
+struct Renderer::Ahead {
+    std::vector<Job> jobs;
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+};
+
+Renderer::Renderer() = default;
 Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init(bool headless, int windowWidth, int windowHeight, bool vsync, std::string& error) {
     headless_ = headless;
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
+    vsync_ = vsync;
 #if defined(__GLIBC__)
     // Rasters are large and come and go with the places; left to itself, glibc raises its
     // mmap threshold after the first such free and keeps the later ones on a heap that never
     // shrinks (the process grew far past the raster budget).
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("video: ") + SDL_GetError();
-        return false;
-    }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         error = std::string("fonts: ") + TTF_GetError();
         return false;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    if (headless) {
+#if !defined(__EMSCRIPTEN__)
+    // Bringing up a window's video system and renderer takes longer than rasterising the
+    // first screen (X's input method, a GL stack): Open comes once that has started.
+    if (!headless) return true;
+#endif
+    return Open(error);
+}
+
+bool Renderer::Open(std::string& error) {
+    if (renderer_) return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("video: ") + SDL_GetError();
+        return false;
+    }
+    StartupTrace::Mark("video");
+    if (headless_) {
         // No window at all: a software renderer on a surface the size of the canvas.
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
         if (!surface_) {
@@ -51,14 +73,18 @@ bool Renderer::Init(bool headless, int windowWidth, int windowHeight, bool vsync
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
     } else {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        window_ = SDL_CreateWindow("Escape", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
+        window_ = SDL_CreateWindow("Escape", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth_, windowHeight_,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             error = std::string("window: ") + SDL_GetError();
             return false;
         }
         StartupTrace::Mark("window");
-        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        // The software renderer draws into the window's surface, which SDL would otherwise back
+        // with an OpenGL texture: that loads the whole GL stack (some 50 ms at start) only to
+        // copy one finished picture. The window system shows the surface as it is.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -72,10 +98,12 @@ bool Renderer::Init(bool headless, int windowWidth, int windowHeight, bool vsync
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    StartupTrace::Mark("renderer");
     return true;
 }
 
 void Renderer::ClearCaches() {
+    TakeAhead();
     for (auto& [_, r] : sprites_)
         if (r.texture) SDL_DestroyTexture(r.texture);
     sprites_.clear();
@@ -107,10 +135,12 @@ void Renderer::Shutdown() {
 }
 
 void Renderer::SetVSync(bool vsync) {
+    vsync_ = vsync;
     if (renderer_ && !headless_) SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
 }
 
 void Renderer::BeginFrame() {
+    if (!renderer_) return;
     ++frame_;
     SDL_SetRenderTarget(renderer_, canvas_);
     commands_.clear();
@@ -127,6 +157,7 @@ static SDL_Rect Letterbox(int ww, int wh) {
 
 void Renderer::EndFrame() {
     DrawContext::SetCurrent(nullptr);
+    if (!renderer_) return;
     Flush();
     StartupTrace::Mark("drawn");
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
@@ -394,6 +425,7 @@ SDL_Surface* Renderer::LoadSurface(const Source& source, int w, int h, int bands
 }
 
 Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h, uint32_t rgb) {
+    if (ahead_) TakeAhead();
     RasterKey key{path, w, h, rgb};
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return &it->second;
@@ -406,27 +438,39 @@ Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h, 
     return Keep(key, surface);
 }
 
-void Renderer::Prepare(const DrawList& list) {
-    if (!renderer_ || SvgRaster::Bands(1L << 30) == 1) return;  // no threads to share the work
-    struct Job {
-        RasterKey key;
-        Source source;
-        SDL_Surface* surface = nullptr;
-        std::string why;
-    };
+std::vector<Renderer::Job> Renderer::Missing(const DrawList& list, bool clearToo) {
     std::vector<Job> jobs;
     list.ForEachSprite([&](const std::string& path, const Rect& rect, Color tint) {
         SDL_Rect r = ToPixels(rect);
-        if (path.empty() || r.w <= 0 || r.h <= 0 || tint.a == 0) return;
+        if (path.empty() || r.w <= 0 || r.h <= 0 || (tint.a == 0 && !clearToo)) return;
         RasterKey key{path, r.w, r.h, (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b};
         if (sprites_.count(key)) return;
         for (const Job& j : jobs)
             if (j.key == key) return;
         jobs.push_back({key, Locate(path)});
     });
-    if (jobs.size() < 2) return;  // the draw itself rasterises a single one, in bands
     auto area = [](const Job& j) { return long(std::get<1>(j.key)) * std::get<2>(j.key); };
     std::sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return area(a) > area(b); });
+    return jobs;
+}
+
+void Renderer::KeepAll(std::vector<Job>& jobs) {
+    for (Job& j : jobs) {
+        const std::string& path = std::get<0>(j.key);
+        if (!j.surface && !reportedMissing_[path]) {
+            reportedMissing_[path] = true;
+            Log::Error("sprite \"" + path + "\" cannot be loaded: " + j.why);
+        }
+        if (sprites_.count(j.key)) SDL_FreeSurface(j.surface);  // made meanwhile by a draw
+        else Keep(j.key, j.surface);
+    }
+}
+
+void Renderer::Prepare(const DrawList& list) {
+    TakeAhead();
+    if (!renderer_ || SvgRaster::Bands(1L << 30) == 1) return;  // no threads to share the work
+    std::vector<Job> jobs = Missing(list, false);
+    if (jobs.size() < 2) return;  // the draw itself rasterises a single one, in bands
     // The largest goes first and alone is cut into bands; the rest share the other threads.
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -446,14 +490,43 @@ void Renderer::Prepare(const DrawList& list) {
     }
     work();
     for (auto& t : helpers) t.join();
-    for (Job& j : jobs) {
-        const std::string& path = std::get<0>(j.key);
-        if (!j.surface && !reportedMissing_[path]) {
-            reportedMissing_[path] = true;
-            Log::Error("sprite \"" + path + "\" cannot be loaded: " + j.why);
+    KeepAll(jobs);
+}
+
+void Renderer::PrepareAhead(const DrawList& list) {
+    TakeAhead();
+    if (SvgRaster::Bands(1L << 30) == 1) return;
+    auto ahead = std::make_unique<Ahead>();
+    ahead->jobs = Missing(list, true);
+    if (ahead->jobs.empty()) return;
+    Ahead* a = ahead.get();
+    // As in Prepare, but every thread is a helper: this one goes on with the boot.
+    auto work = [a] {
+        for (size_t i; (i = a->next++) < a->jobs.size();) {
+            Job& j = a->jobs[i];
+            j.surface = LoadSurface(j.source, std::get<1>(j.key), std::get<2>(j.key), i == 0 ? 0 : 1, j.why);
         }
-        Keep(j.key, j.surface);
+    };
+    for (size_t i = 0; i < std::min<size_t>(a->jobs.size(), 4); ++i) {
+        try {
+            a->threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
     }
+    if (a->threads.empty()) work();
+    ahead_ = std::move(ahead);
+}
+
+void Renderer::TakeAhead() {
+    if (!ahead_) return;
+    std::unique_ptr<Ahead> ahead = std::move(ahead_);
+    for (auto& t : ahead->threads) t.join();
+    if (renderer_) {
+        KeepAll(ahead->jobs);
+        return;
+    }
+    for (Job& j : ahead->jobs) SDL_FreeSurface(j.surface);  // never opened: nothing to keep them for
 }
 
 Renderer::Raster* Renderer::Keep(RasterKey key, SDL_Surface* surface) {

@@ -27,8 +27,14 @@ namespace engine {
 // and several times slower).
 class Renderer : public DrawContext {
 public:
+    Renderer();
     ~Renderer() override;
+    // Headless (and in the browser) this opens the renderer at once. In a window it only
+    // notes the size: Open brings up the video system, the window and its renderer, so that
+    // the first screen's pictures can be rasterised meanwhile (PrepareAhead).
     bool Init(bool headless, int windowWidth, int windowHeight, bool vsync, std::string& error);
+    bool Open(std::string& error);
+    bool IsOpen() const { return renderer_ != nullptr; }
     void Shutdown();
 
     void SetVSync(bool vsync);
@@ -77,6 +83,9 @@ public:
     // are not cached yet (a new place's pictures): its first frame waits for the slowest of
     // them rather than for each in turn.
     void Prepare(const DrawList& list);
+    // Starts rasterising them on other threads and returns; the next Prepare (or any draw
+    // of a sprite) takes what they made. Nothing happens where there are no threads.
+    void PrepareAhead(const DrawList& list);
 
     // Rasterises a sprite at a size without drawing it (the data checker loads every sprite).
     bool LoadSprite(const std::string& path, int w, int h, std::string& error);
@@ -111,6 +120,18 @@ private:
     };
     static Source Locate(const std::string& path);
     static SDL_Surface* LoadSurface(const Source& source, int w, int h, int bands, std::string& why);
+    struct Job {
+        RasterKey key;
+        Source source;
+        SDL_Surface* surface = nullptr;
+        std::string why;
+    };
+    // The list's sprites not cached yet, largest first; clear ones too if asked (a picture
+    // fading in is clear at first).
+    std::vector<Job> Missing(const DrawList& list, bool clearToo);
+    void KeepAll(std::vector<Job>& jobs);
+    struct Ahead;
+    void TakeAhead();
     Raster* RoundedMask(int w, int h, int radius, uint32_t rgb);
     Raster* Keep(RasterKey key, SDL_Surface* surface);
     SDL_Texture* PlainTexture(Color color);
@@ -121,6 +142,9 @@ private:
     void Evict();
 
     bool headless_ = false;
+    int windowWidth_ = 0, windowHeight_ = 0;
+    bool vsync_ = true;
+    std::unique_ptr<Ahead> ahead_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* canvas_ = nullptr;

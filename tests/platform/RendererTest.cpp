@@ -127,6 +127,45 @@ TEST_F(RendererTest, AFramesNewSpritesAreRasterisedTogetherBeforeItIsDrawn) {
     EXPECT_EQ(renderer.RasterBytes(), size_t(2 * 400 * 400 * 4 + 200 * 200 * 4));
 }
 
+// A screen's pictures rasterised ahead, while the window opens, are exactly those its first
+// frame draws: a picture fading in from clear included, nothing made twice, whether the
+// frame's Prepare or a draw is the first to want them.
+TEST_F(RendererTest, RastersMadeAheadAreTheOnesTheFrameDraws) {
+    auto screen = [](uint8_t fade) {
+        DrawList list;
+        list.FillRect(kFull, {0, 0, 0, 255});
+        list.DrawSprite({"a.svg"}, {0, 0, 400, 400}, {});
+        list.DrawSprite({"disc.svg"}, {0, 500, 200, 200}, {100, 100, 100, 255});
+        list.DrawSprite({"wide.svg"}, {500, 0, 400, 200}, {255, 255, 255, fade});
+        return list;
+    };
+    const size_t all = 400 * 400 * 4 + 200 * 200 * 4 + 400 * 200 * 4;
+    for (bool byPrepare : {true, false}) {
+        SCOPED_TRACE(byPrepare ? "taken by Prepare" : "taken by a draw");
+        renderer.ClearCaches();
+        renderer.PrepareAhead(screen(0));
+        DrawList first = screen(255);
+        if (byPrepare) {
+            renderer.Prepare(first);
+            if (SvgRaster::Bands(1L << 30) > 1) {
+                EXPECT_EQ(renderer.RasterBytes(), all);
+            }
+        }
+        renderer.BeginFrame();
+        first.Replay(renderer);
+        renderer.EndFrame();
+        EXPECT_EQ(renderer.RasterBytes(), all);
+        ExpectNear(At(200, 200), {255, 0, 0, 255}, 0, "a");
+        ExpectNear(At(100, 600), {0, 100, 0, 255}, 0, "the tinted disc");
+        ExpectNear(At(700, 100), {255, 255, 255, 255}, 0, "faded in");
+    }
+    // Cleared before anything took them: the threads' work is let go, nothing kept.
+    renderer.ClearCaches();
+    renderer.PrepareAhead(screen(0));
+    renderer.ClearCaches();
+    EXPECT_EQ(renderer.RasterBytes(), 0u);
+}
+
 TEST_F(RendererTest, RastersStayWithinTheirBudget) {
     const size_t one = 400 * 400 * 4;
     renderer.SetRasterBudget(one + one / 2);
