@@ -108,7 +108,12 @@ ExploreGraph::Findings ExploreGraph::Analyse(int hintCount, uint32_t permanent, 
             used[i] = (states_[i].used & bit) != 0;
             held = held || (states_[i].got & bit);
         }
-        if (!held) continue;
+        if (!held) {
+            bool spent = false;
+            for (size_t i = 0; i < n && !spent; ++i) spent = used[i];
+            if (!spent && !f.open) f.unreachedItems.push_back(item);
+            continue;
+        }
         std::vector<char> usable = CanReach(used);
         bool any = false;
         for (size_t i = 0; i < n && !any; ++i)

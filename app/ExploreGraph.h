@@ -47,6 +47,7 @@ public:
         };
         std::vector<Stale> staleHints;
         std::vector<int> unusableItems;  // held somewhere, and never used from any holder on
+        std::vector<int> unreachedItems;  // neither held nor used anywhere (only known once nothing is left open)
         int maxHeld = 0;
         uint32_t maxHeldState = 0;
         uint32_t longestState = 0;  // the state whose shortest route is the longest

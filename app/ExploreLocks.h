@@ -9,7 +9,9 @@ namespace app {
 // much (a four-digit dial has ten thousand), so each lock's inputs give way to two actions:
 // its solution as the data holds it, and one wrong entry (the solution with its last entry
 // changed), each a run of real taps from the lock as a relaunch shows it. What the data
-// does not hold, which buttons enter what, is this table's.
+// does not hold, which buttons enter what, is this table's. An open lock is entered the
+// same way: its inputs go on turning wheels and filling rows, which opens nothing more but
+// would make every setting a screen of its own (four letter wheels have half a million).
 class ExploreLocks {
 public:
     struct Macro {

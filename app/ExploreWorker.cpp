@@ -410,6 +410,7 @@ void ExploreWorker::Facts(Result& r) {
     }
     probe->Flag("from_end1", r.end1);
     probe->Flag("from_end2", r.end2);
+    r.items = std::min(probe->ItemCount(), 64);
     r.hints = std::min(probe->HintCount(), 32);
     for (int n = 1; n <= r.hints; ++n) {
         if (probe->HintDone(n)) r.hintsDone |= 1u << (n - 1);
@@ -424,7 +425,8 @@ bool ExploreWorker::Restore(const std::string& save, const Node& node, Result& r
         if (!Apply(table_[a])) return false;
     }
     if (Fingerprint() != node.fp) {
-        ++r.diverged;
+        if (r.diverged++ == 0)
+            for (int a : node.path) r.divergedLines.insert(r.divergedLines.end(), table_[a].lines.begin(), table_[a].lines.end());
         return false;
     }
     return true;

@@ -32,12 +32,14 @@ public:
         uint32_t hintsDone = 0;       // bit n-1: hint n is gone
         uint32_t hintsPermanent = 0;  // bit n-1: hint n never goes
         int hints = 0;
+        int items = 0;                // items the game can give
         uint64_t root = 0;            // the screen state after continuing
         std::vector<Edge> edges;
         // Figures of the visit.
         long screenStates = 0, actions = 0, restores = 0, moves = 0, diverged = 0;
         std::vector<std::string> errors;  // error-log lines of the game during the visit
         bool cut = false;                 // the screen states ran past any sensible number
+        std::vector<std::string> divergedLines;  // the first replay that did not come back, from the relaunch on
     };
 
     ExploreWorker();

@@ -199,11 +199,15 @@ bool Receive(int fd, std::string& payload) {
             rep.Put(r.hintsDone, 4);
             rep.Put(r.hintsPermanent, 4);
             rep.Put(static_cast<uint64_t>(r.hints), 1);
+            rep.Put(static_cast<uint64_t>(r.items), 1);
             rep.Put(r.cut ? 1 : 0, 1);
             rep.Put(r.root, 8);
             for (long v : {r.screenStates, r.actions, r.restores, r.moves, r.diverged}) rep.Put(static_cast<uint64_t>(v), 8);
             rep.Put(r.errors.size(), 4);
             for (const auto& e : r.errors) rep.Str(e);
+            std::string replay;
+            for (const auto& l : r.divergedLines) replay += l + "\n";
+            rep.Str(replay);
             rep.Put(r.edges.size(), 4);
             for (const auto& e : r.edges) {
                 rep.Str(e.save);
@@ -372,8 +376,9 @@ int Explorer::Run(const ExploreOptions& options) {
     long visited = 0, dispatched = 0;
     long screenStates = 0, actions = 0, restores = 0, moves = 0, diverged = 0;
     uint32_t permanent = 0;
-    int hintCount = 0;
+    int hintCount = 0, itemCount = 0;
     std::vector<uint32_t> cut;  // visits that found no end of screen states
+    std::vector<std::pair<uint32_t, std::string>> divergedVisits;  // with the first replay that did not come back
     std::map<std::string, long> errors;
     std::vector<std::pair<double, long>> growth;
     double nextReport = 5;
@@ -440,6 +445,7 @@ int Explorer::Run(const ExploreOptions& options) {
             s.hintsDone = static_cast<uint32_t>(rep.Get(4));
             permanent = static_cast<uint32_t>(rep.Get(4));
             hintCount = static_cast<int>(rep.Get(1));
+            itemCount = static_cast<int>(rep.Get(1));
             if (rep.Get(1)) cut.push_back(id);
             s.root = rep.Get(8);
             screenStates += static_cast<long>(rep.Get(8));
@@ -449,6 +455,8 @@ int Explorer::Run(const ExploreOptions& options) {
             diverged += static_cast<long>(rep.Get(8));
             size_t nerr = rep.Get(4);
             for (size_t i = 0; i < nerr && rep.ok; ++i) ++errors[rep.Str()];
+            std::string replay = rep.Str();
+            if (!replay.empty()) divergedVisits.push_back({id, std::move(replay)});
             size_t nedges = rep.Get(4);
             std::vector<ExploreGraph::Edge> edges;
             for (size_t i = 0; i < nedges && rep.ok; ++i) {
@@ -495,8 +503,7 @@ int Explorer::Run(const ExploreOptions& options) {
     }
 
     graph.Routes();
-    const int kItems = 64;
-    ExploreGraph::Findings f = graph.Analyse(hintCount, permanent, kItems);
+    ExploreGraph::Findings f = graph.Analyse(hintCount, permanent, itemCount);
     auto where = [&](uint32_t id) {
         const auto& s = graph.At(id);
         return s.location.empty() ? std::string("?") : s.location;
@@ -521,6 +528,9 @@ int Explorer::Run(const ExploreOptions& options) {
     }
     std::printf("unusable items: %zu", f.unusableItems.size());
     for (int item : f.unusableItems) std::printf(" %d", item);
+    std::printf("\nunreached items: %zu", f.unreachedItems.size());
+    for (int item : f.unreachedItems) std::printf(" %d", item);
+    if (f.open) std::printf(" (not known in a bounded run)");
     std::printf("\nmax held: %d (at %s)\n", f.maxHeld, where(f.maxHeldState).c_str());
     std::printf("longest route: %ld taps, %zu steps, to a state at %s\n", f.longestTaps, steps(f.longestState),
                 where(f.longestState).c_str());
@@ -536,6 +546,11 @@ int Explorer::Run(const ExploreOptions& options) {
     for (size_t i = 0; i < cut.size() && i < 10; ++i)
         std::printf("  state %u at %s, %zu steps from a new game\n", cut[i], where(cut[i]).c_str(), steps(cut[i]));
 
+    std::printf("visits with a replay that did not come back: %zu\n", divergedVisits.size());
+    for (size_t i = 0; i < divergedVisits.size() && i < 10; ++i) {
+        uint32_t id = divergedVisits[i].first;
+        std::printf("  state %u at %s, %zu steps from a new game\n", id, where(id).c_str(), steps(id));
+    }
     {
         // How much of the count the bar's order and the place make up.
         std::map<std::string, int> byLocation;
@@ -553,7 +568,10 @@ int Explorer::Run(const ExploreOptions& options) {
         for (const auto& [loc, n] : byLocation) places += " " + loc + ":" + std::to_string(n);
         std::printf("  states by place:%s\n", places.c_str());
     }
-    int code = f.deadEnds.empty() && f.staleHints.empty() && errors.empty() && diverged == 0 && cut.empty() ? 0 : 1;
+    int code = f.deadEnds.empty() && f.staleHints.empty() && f.unusableItems.empty() && f.unreachedItems.empty() &&
+                       errors.empty() && diverged == 0 && cut.empty()
+                   ? 0
+                   : 1;
 
     for (const auto& [ending, file] : opts.routes) {
         long id = ending == "end1" ? end1 : ending == "end2" ? end2 : -2;
@@ -604,6 +622,15 @@ int Explorer::Run(const ExploreOptions& options) {
             j += std::string(i ? "," : "") + "\n    {\"state\": " + std::to_string(cut[i]) + ", \"location\": " + Json(where(cut[i])) +
                  ", \"route\": " + Json(graph.PlayScript(cut[i], "A visit that found no end of screen states.", startText)) + "}";
         j += cut.empty() ? "],\n" : "\n  ],\n";
+        // The route to the state, then what was replayed from its relaunch and came out elsewhere.
+        j += "  \"diverged_visits\": [";
+        for (size_t i = 0; i < divergedVisits.size() && i < 50; ++i) {
+            uint32_t id = divergedVisits[i].first;
+            j += std::string(i ? "," : "") + "\n    {\"state\": " + std::to_string(id) + ", \"location\": " + Json(where(id)) +
+                 ", \"route\": " + Json(graph.PlayScript(id, "A visit where a replay did not come back.", startText)) +
+                 ", \"replay\": " + Json(divergedVisits[i].second) + "}";
+        }
+        j += divergedVisits.empty() ? "],\n" : "\n  ],\n";
         j += "  \"stale_hints\": [";
         for (size_t i = 0; i < f.staleHints.size(); ++i) {
             const auto& s = f.staleHints[i];
@@ -618,6 +645,9 @@ int Explorer::Run(const ExploreOptions& options) {
         j += f.staleHints.empty() ? "],\n" : "\n  ],\n";
         j += "  \"unusable_items\": [";
         for (size_t i = 0; i < f.unusableItems.size(); ++i) j += (i ? ", " : "") + std::to_string(f.unusableItems[i]);
+        j += "],\n";
+        j += "  \"unreached_items\": [";
+        for (size_t i = 0; i < f.unreachedItems.size(); ++i) j += (i ? ", " : "") + std::to_string(f.unreachedItems[i]);
         j += "],\n";
         j += "  \"max_held\": " + std::to_string(f.maxHeld) + ",\n";
         j += "  \"max_held_location\": " + Json(where(f.maxHeldState)) + ",\n";

@@ -35,21 +35,25 @@ public:
     virtual std::vector<std::string> ProgressKeys() = 0;
     // What the game keeps in memory beside the save across screen loads (the dial wheels).
     virtual std::string MemoryState() = 0;
+    // The items a player can be given, numbered from 0.
+    virtual int ItemCount() = 0;
     // The hints, numbered from 1, and whether hint n's step is done in the current state.
     virtual int HintCount() = 0;
     virtual bool HintDone(int number) = 0;
     virtual bool HintPermanent(int number) = 0;  // never goes, whatever the state
-    // The locks of the scripts on the screen that are not open yet, as the data sets them.
+    // The locks of the scripts on the screen, as the data sets them.
     struct LockInfo {
         std::string script;                 // the script's class
         std::string field;                  // the template field holding the solution
         std::vector<std::string> solution;  // one entry per input
         std::vector<std::string> symbols;   // everything an input can enter, its first the one shown at the start
+        bool open = false;                  // solved already
     };
     virtual std::vector<LockInfo> Locks() = 0;
     // A passing effect (a wrong entry's shake) still changes the screen by itself.
     virtual bool Settling() = 0;
-    // Objects that only show a passing message and take no taps: no part of what a screen holds.
+    // Objects that only show a passing message or echo the last presses, and take no taps: no
+    // part of what a screen holds.
     virtual std::vector<engine::Obj> Passing() = 0;
 
     static void Register(GameProbe* probe);

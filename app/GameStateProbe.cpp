@@ -6,6 +6,7 @@
 #include "locations/LocationScript.h"
 #include "locations/LockFeedback.h"
 #include "platform/Registry.h"
+#include "platform/Resources.h"
 #include "platform/World.h"
 #include "state/Global.h"
 
@@ -134,6 +135,13 @@ std::string GameStateProbe::MemoryState() {
     return out;
 }
 
+// Each item a player can be given has a view to open from the bar; the last status has none.
+int GameStateProbe::ItemCount() {
+    int n = 0;
+    while (engine::Resources::TemplateExists("about/Item" + std::to_string(n))) ++n;
+    return n;
+}
+
 int GameStateProbe::HintCount() { return HintManager::kHints; }
 
 bool GameStateProbe::HintDone(int number) { return Global::instance && HintManager::Done(number, *Global::instance); }
@@ -147,10 +155,9 @@ std::vector<app::GameProbe::LockInfo> GameStateProbe::Locks() {
         for (const auto& c : o.Get()->components) {
             auto* script = dynamic_cast<LocationScript*>(c.get());
             if (!script || !script->Class()) continue;
-            for (const Lock& lock : script->Locks()) {
-                if (lock.flag && Global::instance->*lock.flag) continue;
-                out.push_back({script->Class()->name, lock.field, lock.solution, lock.symbols});
-            }
+            for (const Lock& lock : script->Locks())
+                out.push_back({script->Class()->name, lock.field, lock.solution, lock.symbols,
+                               lock.flag && Global::instance->*lock.flag});
         }
     return out;
 }
@@ -161,9 +168,15 @@ bool GameStateProbe::Settling() {
 }
 
 std::vector<engine::Obj> GameStateProbe::Passing() {
+    std::vector<engine::Obj> out;
     auto* feedback = engine::World::Get().FindComponent<LockFeedback>();
-    if (!feedback) return {};
-    return {feedback->line};
+    if (feedback) out.push_back(feedback->line);
+    // A row of entered presses only echoes the last presses. Once its lock is open the
+    // presses still fill it, and the rows of a four-button lock alone are over a thousand
+    // screens that differ in nothing else.
+    for (const engine::Obj& o : engine::World::Get().AllObjects())
+        if (o.Name() == "entered") out.push_back(o);
+    return out;
 }
 
 namespace {

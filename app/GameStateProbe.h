@@ -19,6 +19,7 @@ public:
     std::string EffectSource() override;
     std::vector<std::string> ProgressKeys() override;
     std::string MemoryState() override;
+    int ItemCount() override;
     int HintCount() override;
     bool HintDone(int number) override;
     bool HintPermanent(int number) override;

@@ -105,6 +105,24 @@ TEST(ExploreGraphTest, UnusableItemsAndTheFullestBar) {
     EXPECT_EQ(findings.maxHeldState, hold);
 }
 
+// Of four items, 0 is held, 1 only ever shows as used (given and spent in one step) and
+// 2 and 3 never show: those two are unreached. While a state is still unvisited it could
+// hold them, so nothing is said.
+TEST(ExploreGraphTest, UnreachedItemsAreThoseNoStateHoldsOrUsed) {
+    Fixture f;
+    uint32_t start = f.Add("start"), end = f.Add("end");
+    f.graph.At(start).got = 0b0001;
+    f.graph.At(end).used = 0b0011;
+    f.graph.At(end).end1 = true;
+    f.Edge(start, end);
+    f.graph.Routes();
+    EXPECT_EQ(f.graph.Analyse(0, 0, 4).unreachedItems, (std::vector<int>{2, 3}));
+    EXPECT_TRUE(f.graph.Analyse(0, 0, 4).unusableItems.empty());
+
+    f.Edge(end, f.Add("frontier", false));
+    EXPECT_TRUE(f.graph.Analyse(0, 0, 4).unreachedItems.empty());
+}
+
 // Routes go by the taps of the edges, not by their number.
 TEST(ExploreGraphTest, RoutesAreShortestInTaps) {
     Fixture f;
