@@ -433,8 +433,6 @@ bool ExploreWorker::Restore(const std::string& save, const Node& node, Result& r
 }
 
 ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
-    // Far more than any place of the game has (a few hundred with a full bar).
-    const size_t kScreenStateLimit = 4000;
     Result r;
     table_.clear();
     byLines_.clear();
@@ -569,7 +567,7 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
                 }
             }
         }
-        if (nodes.size() >= kScreenStateLimit) {
+        if (nodes.size() >= screenLimit_) {
             // Something on this screen keeps making new states (a counter, a growing text):
             // a finding of its own, and the visit goes no further.
             r.cut = true;

@@ -47,6 +47,9 @@ public:
     // plays them first (a play script from a new game) and returns where they leave it.
     bool NewGame(const std::vector<std::string>& start, std::string& save, std::string& error);
     Result Visit(const std::string& save);
+    // A visit that finds more screen states than this is cut short: something on the screen
+    // keeps making new ones.
+    void SetScreenLimit(size_t limit) { screenLimit_ = limit; }
 
     // Saves are the progress keys' values, in the probe's order, compactly encoded.
     // anyOrder: the bar's slots sorted, so that saves differing only in the order of the
@@ -83,6 +86,7 @@ private:
     std::vector<Action> table_;                     // this visit's actions
     std::unordered_map<std::string, int> byLines_;  // joined lines -> table index
     bool launched_ = false;
+    size_t screenLimit_ = 4000;  // far more than any place has (a few hundred with a full bar)
     bool animations_ = true;
     std::vector<std::string> keys_;
     std::vector<size_t> slotKeys_;  // indices of the slots' keys in keys_

@@ -48,7 +48,7 @@ int Explorer::Main(const std::vector<std::string>& args, const engine::EngineOpt
             if (!value(o.start)) return 2;
         } else if (a == "--exact-bar") {
             o.exactBar = true;
-        } else if (a == "--jobs" || a == "--max-states") {
+        } else if (a == "--jobs" || a == "--max-states" || a == "--max-screens") {
             int n = 0;
             if (!value(v1)) return 2;
             if (!ParseInt(v1, n) || n < 1) {
@@ -56,7 +56,8 @@ int Explorer::Main(const std::vector<std::string>& args, const engine::EngineOpt
                 return 2;
             }
             if (a == "--jobs") o.jobs = n;
-            else o.maxStates = n;
+            else if (a == "--max-states") o.maxStates = n;
+            else o.maxScreens = n;
         } else if (a == "--route-to") {
             if (!value(v1) || !value(v2)) return 2;
             if (v1 != "end1" && v1 != "end2") {
@@ -67,7 +68,8 @@ int Explorer::Main(const std::vector<std::string>& args, const engine::EngineOpt
         } else {
             std::fprintf(stderr,
                          "unknown option %s\nusage: game [--data-root DIR] --explore [--jobs N] [--report FILE.json]\n"
-                         "       [--route-to end1|end2 FILE.play]... [--max-states N] [--start FILE.play[:LINE]] [--exact-bar]\n",
+                         "       [--route-to end1|end2 FILE.play]... [--max-states N] [--max-screens N] [--start FILE.play[:LINE]]\n"
+                         "       [--exact-bar]\n",
                          a.c_str());
             return 2;
         }
@@ -172,6 +174,7 @@ bool Receive(int fd, std::string& payload) {
     engine::Log::SetFile("");
     engine::Log::SetQuiet(true);
     ExploreWorker worker;
+    worker.SetScreenLimit(static_cast<size_t>(options.maxScreens));
     std::string msg;
     while (Receive(in, msg)) {
         Wire req;

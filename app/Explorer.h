@@ -16,6 +16,7 @@ struct ExploreOptions {
     // Play scripts of the shortest routes to endings: ("end1" or "end2", file), any number.
     std::vector<std::pair<std::string, std::string>> routes;
     long maxStates = 0;       // 0 = no bound: stop visiting after this many states
+    long maxScreens = 4000;   // a visit that finds more screen states is cut short (a finding)
     // Saves that differ only in the order of the bar's icons are one state unless this is set.
     bool exactBar = false;
     // Where to start instead of a new game: a play script, up to a line ("FILE.play:LINE").
@@ -26,7 +27,7 @@ struct ExploreOptions {
 
 class Explorer {
 public:
-    // Returns the exit code: 0 when no dead end and no stale hint was found.
+    // Returns the exit code: 0 when nothing was found (see the README for what counts).
     static int Run(const ExploreOptions& options);
     // The program's --explore: reads the explorer's own arguments, then runs.
     static int Main(const std::vector<std::string>& args, const engine::EngineOptions& engine, const std::string& lang);
