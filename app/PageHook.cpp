@@ -5,11 +5,14 @@
 #include <string>
 
 #include "app/Runner.h"
+#include "platform/Browser.h"
 
 extern "C" const char* game_run_line(const char* line) {
     static app::Runner runner("", "");
     static std::string reason;
     reason.clear();
+    // What the line changed shows on the next frames, also when the page's loop sleeps.
+    engine::Browser::Wake();
     if (runner.Execute(line ? line : "", reason)) return "";
     if (reason.empty()) reason = "failed";
     return reason.c_str();

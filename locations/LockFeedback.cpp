@@ -188,6 +188,14 @@ void LockFeedback::OnFrame() {
     }
 }
 
+double LockFeedback::StillFor() const {
+    if (missed_ || answered_ || !shakes_.empty()) return 0;
+    double now = Now();
+    double still = lineUntil_ >= 0 ? lineUntil_ - now : engine::kStillForever;
+    for (const auto& row : rowsToClear_) still = std::min(still, row.second - now);
+    return std::max(0.0, still);
+}
+
 namespace {
 const bool registered = engine::Script<LockFeedback>("LockFeedback")
                             .Field("line", &LockFeedback::line)

@@ -40,6 +40,7 @@ public:
 protected:
     void OnStart() override;
     void OnFrame() override;
+    double StillFor() const override;
     void OnDestroyed() override;
 
 private:

@@ -161,6 +161,11 @@ void AdService::Install() {
     service.tick = [] { Tick(); };
     service.overlay = [](DrawContext& ctx) { Draw(ctx); };
     service.stop = [](bool) { Reset(); };
+    // Events go out a frame after they are raised; a video counts down until its reward.
+    service.stillFor = [] {
+        const State& s = S();
+        return !s.queue.empty() || (s.video.showing && !s.video.rewardRaised) ? 0.0 : kStillForever;
+    };
     Engine::Get().AddService(std::move(service));
     Input::SetInterceptor([](const PointerEvent& e) { return Intercept(e); });
     S().installed = true;

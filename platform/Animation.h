@@ -46,6 +46,7 @@ public:
 protected:
     void OnStart() override;
     void OnFrame() override;
+    double StillFor() const override { return playing_ ? 0 : kStillForever; }
 
 private:
     void Apply(float t);

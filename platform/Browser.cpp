@@ -16,6 +16,10 @@
 // The page's libraries must be ours: emcc also has SDL 1 headers on its system path.
 static_assert(SDL_MAJOR_VERSION == 2, "the web build must see SDL2's headers");
 
+// tools/web/library.js: pause the page's loop until the first event or the timer, resume it.
+extern "C" void game_sleep(double ms);
+extern "C" void game_wake();
+
 namespace engine {
 
 namespace {
@@ -61,6 +65,25 @@ void FollowStillness(Engine& engine) {
     }
 }
 
+// Shorter still spans run on frames as ever; a pause is for real idleness.
+constexpr double kShortestSleep = 0.25;
+
+// Nothing can change before the engine's next due time unless input comes, so the loop stops
+// until then or until the first event; the frame that ends the sleep steps the clock over it
+// (Engine::WillSleep), so invokes, routines and countdowns keep their times.
+void SleepWhileStill(Engine& engine) {
+    if (engine.Paused()) return;
+    double still = engine.StillFor();
+    if (still < kShortestSleep) return;
+    // Woken, it runs on animation frames: a hidden page gets none, as a paused game should.
+    if (g_onTimer) {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        g_onTimer = false;
+    }
+    engine.WillSleep(still);
+    game_sleep(still >= kStillForever ? 3e9 : still * 1000);
+}
+
 void Tick() {
     Engine& engine = Engine::Get();
     // Animation frames come at the display's rate (60 or 120 a second). Frames due early are
@@ -90,7 +113,9 @@ void Tick() {
         emscripten_cancel_main_loop();
         engine.Quit();
         engine.Shutdown();
+        return;
     }
+    SleepWhileStill(engine);
 }
 
 // A hidden tab is what a phone's background is to an app: the page gets no more frames, and
@@ -117,6 +142,8 @@ void Browser::RunMainLoop() {
     emscripten_set_main_loop(Tick, 0, 1);
 }
 
+void Browser::Wake() { game_wake(); }
+
 void Browser::Persist() {
     EM_ASM({ if (Module.persistData) Module.persistData(); });
 }
@@ -129,6 +156,7 @@ namespace engine {
 
 bool Browser::Active() { return false; }
 void Browser::RunMainLoop() {}
+void Browser::Wake() {}
 void Browser::Persist() {}
 
 }  // namespace engine

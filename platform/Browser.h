@@ -10,8 +10,11 @@ public:
     static bool Active();
 
     // Hands the loop to the page: Engine::Frame once per animation frame, no faster than
-    // the game's target frame rate. Does not return. Only in the browser.
+    // the game's target frame rate. While the engine is still (Engine::StillFor) the loop
+    // sleeps until the next due time or the first input. Does not return. Only in the browser.
     static void RunMainLoop();
+    // Ends such a sleep now: for what reaches the game other than through the page's events.
+    static void Wake();
 
     // Starts copying the data directory to the browser's storage; a copy asked for while
     // one is running follows it. Call after writing a file that must survive the tab.

@@ -39,6 +39,11 @@ protected:
     virtual void OnPause(bool) {}      // pause hook: the application is paused or resumed
     virtual void OnQuit() {}           // quit hook
     virtual void OnDestroyed() {}      // the object is being removed
+    // Game seconds for which this component's hooks change nothing unless input, an invoke
+    // or a routine comes first; 0 while it moves something by the clock (a fade, a shake).
+    // An idle loop sleeps on it, so a hook that acts on time alone must say so here. Hooks
+    // that only poll input or game state need not.
+    virtual double StillFor() const { return kStillForever; }
 
 private:
     friend class World;

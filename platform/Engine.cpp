@@ -146,6 +146,7 @@ void Engine::Kill() {
 void Engine::Pause(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    sleepStep_ = 0;
     SessionLog::Note(paused ? "pause" : "resume");
     Audio::SetPaused(paused);
     World::Get().RunPause(paused);
@@ -309,11 +310,23 @@ void Engine::DrawStep() {
         std::swap(recording_, shown_);
         redraw_ = false;
         ++framesChanged_;
+        stillFrames_ = 0;
         canvasStale_ = true;
         if (booted_ && !options_.drawOnDemand) Paint();
+    } else {
+        stillFrames_ = std::min(stillFrames_ + 1, 1 << 20);
     }
     world.ResumeRoutines(WaitKind::EndOfFrame);
     world.EndOfFrame();
+}
+
+double Engine::StillFor() const {
+    // A change may take another frame to reach a hook that polls what an earlier one set.
+    if (redraw_ || quitRequested_ || stillFrames_ < 2) return 0;
+    double still = World::Get().StillFor();
+    for (const auto& s : services_)
+        if (s.stillFor) still = std::min(still, std::max(0.0, s.stillFor()));
+    return still;
 }
 
 void Engine::Frame() {
@@ -321,8 +334,9 @@ void Engine::Frame() {
     uint64_t now = SDL_GetPerformanceCounter();
     float delta = options_.headless
                       ? kFixedStep
-                      : std::min(0.1f, static_cast<float>(now - lastTicks_) / static_cast<float>(SDL_GetPerformanceFrequency()));
+                      : std::min(MaxStep(), static_cast<float>(now - lastTicks_) / static_cast<float>(SDL_GetPerformanceFrequency()));
     lastTicks_ = now;
+    sleepStep_ = 0;
     Update(delta);
     DrawStep();
 }

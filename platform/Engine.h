@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +62,18 @@ public:
     void Pause(bool paused);
     bool Paused() const { return paused_; }
 
+    // Game seconds over which no frame can change the picture or the game unless input comes
+    // first: 0 while anything runs by the clock or the picture has just changed, else the
+    // time to the next routine, invoke or service timer (kStillForever: none). A loop may
+    // sleep that long, or until input, without missing anything.
+    double StillFor() const;
+    // The loop sleeps up to that long now: the frame that ends the sleep advances the clock
+    // by the time slept (a stall's step is capped, a sleep's is not), so what is due falls due
+    // as if every frame had run. A pause ends the allowance: hidden time does not pass.
+    void WillSleep(double seconds) { sleepStep_ = seconds; }
+    // The longest step the next frame's clock may take.
+    float MaxStep() const { return std::max(0.1f, static_cast<float>(sleepStep_) + 0.1f); }
+
     // Target frame rate and vertical sync (the game asks for 30 and no sync).
     void SetFramePacing(int targetFrameRate, bool vsync);
 
@@ -83,6 +96,7 @@ public:
         std::function<void()> tick;                // once per frame, before the end of frame
         std::function<void(DrawContext&)> overlay; // drawn above the whole tree
         std::function<void(bool clean)> stop;      // the process ends (clean: quit, else kill)
+        std::function<double()> stillFor;          // as Engine::StillFor for the service; unset: forever
     };
     void AddService(Service service);
 
@@ -108,6 +122,8 @@ private:
     DrawList shown_;      // the picture on the canvas (or owed to it, drawing on demand)
     uint64_t lastTicks_ = 0;  // performance counter at the start of the last frame
     uint64_t nextDue_ = 0;    // when the next frame is due
+    int stillFrames_ = 0;     // frames since the picture last changed
+    double sleepStep_ = 0;    // seconds the next frame's step may span (the loop slept)
 };
 
 }  // namespace engine

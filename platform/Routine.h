@@ -27,6 +27,9 @@ struct Seconds {       // resume once this much game time has passed
 
 enum class WaitKind { None, NextFrame, EndOfFrame, Seconds };
 
+// A wait with nothing at its end but input: nothing is due by the clock.
+inline constexpr double kStillForever = 1e18;
+
 class Routine {
 public:
     struct promise_type {

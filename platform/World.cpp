@@ -289,7 +289,7 @@ void World::RunPendingStarts() {
 }
 
 template <class F>
-static void ForEachActiveComponent(World& world, F f) {
+static void ForEachActiveComponent(const World& world, F f) {
     // A snapshot, so that handlers may create and destroy freely; each is re-checked.
     std::vector<std::pair<Obj, Component*>> list;
     for (const Obj& o : world.AllObjects()) {
@@ -312,6 +312,26 @@ void World::RunDrawHooks() {
     ForEachActiveComponent(*this, [](Component* c) {
         if (c->started_) c->RunDrawGui();
     });
+}
+
+double World::StillFor() const {
+    if (!destroyQueue_.empty() || !componentQueue_.empty() || !pendingScreen_.empty()) return 0;
+    // A hidden object's start waits for it to be shown.
+    for (const Component* c : pendingStart_)
+        if (c->object().Valid() && ActiveInHierarchy(c->object())) return 0;
+    double still = kStillForever;
+    for (const RoutineEntry& r : routines_) {
+        if (!r.handle) continue;
+        const auto& p = r.handle.promise();
+        if (p.wait != WaitKind::Seconds) return 0;
+        still = std::min(still, p.resumeAt - clock_.now);
+    }
+    for (const InvokeEntry& e : invokes_) still = std::min(still, e.at - clock_.now);
+    // Only hooks that run: an inactive object's frame hook waits for it to be shown.
+    ForEachActiveComponent(*this, [&still](Component* c) {
+        if (c->started_) still = std::min(still, c->StillFor());
+    });
+    return std::max(0.0, still);
 }
 
 void World::RunPause(bool paused) {

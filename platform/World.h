@@ -96,6 +96,9 @@ public:
     void AddInvoke(Component* owner, std::string handler, float delay);
     void DropInvokes(const Component* owner);
     void RunInvokes();
+    // Game seconds until a routine or invoke is due or a started component's hooks may act
+    // (0: the next frame may change something); nothing pending waits on the world either.
+    double StillFor() const;
 
     // Called for each component before it is deleted (its routines and invokes end with it).
     void ForgetComponent(const Component* component);

@@ -11,5 +11,6 @@ public:
 protected:
     void OnStart() override;
     void OnFrame() override;
+    double StillFor() const override { return alpha > 0 ? 0 : engine::kStillForever; }
     void OnDrawGui() override;
 };

@@ -29,5 +29,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
+    // Still only once faded in: the fade out runs by the clock from above 1, unseen at first.
+    double StillFor() const override { return fadeIn && alpha >= 1 ? engine::kStillForever : 0; }
     void OnDrawGui() override;
 };

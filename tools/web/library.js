@@ -18,4 +18,33 @@ mergeInto(LibraryManager.library, {
   // cannot declare what it uses. Listed in DEFAULT_LIBRARY_FUNCS_TO_INCLUDE (tools/web/Web.cmake).
   game_web_helpers__deps: ['$autoResumeAudioContext', '$dynCall'],
   game_web_helpers: function () {},
+
+  // The idle loop (platform/Browser.cpp): the main loop is paused, and the first input, a
+  // change of visibility, size or network, or the timer resumes it. Motion wakes it only
+  // while a button or finger is down, so a hovering mouse costs nothing.
+  $gameIdle: { asleep: false, timer: 0, listening: false },
+  game_wake__deps: ['$gameIdle', 'emscripten_resume_main_loop'],
+  game_wake: function () {
+    if (!gameIdle.asleep) return;
+    gameIdle.asleep = false;
+    clearTimeout(gameIdle.timer);
+    _emscripten_resume_main_loop();
+  },
+  game_sleep__deps: ['$gameIdle', 'game_wake', 'emscripten_pause_main_loop'],
+  game_sleep: function (ms) {
+    if (!gameIdle.listening) {
+      gameIdle.listening = true;
+      var opts = { capture: true, passive: true };
+      ['pointerdown', 'pointerup', 'pointercancel', 'mousedown', 'mouseup', 'touchstart', 'touchend', 'touchcancel',
+        'touchmove', 'keydown', 'keyup', 'wheel', 'resize', 'orientationchange', 'focus', 'blur', 'popstate', 'online',
+        'offline'].forEach(function (t) { window.addEventListener(t, _game_wake, opts); });
+      ['pointermove', 'mousemove'].forEach(function (t) {
+        window.addEventListener(t, function (e) { if (e.buttons) _game_wake(); }, opts);
+      });
+      document.addEventListener('visibilitychange', _game_wake, opts);
+    }
+    _emscripten_pause_main_loop();
+    gameIdle.asleep = true;
+    gameIdle.timer = ms < 2e9 ? setTimeout(_game_wake, ms) : 0;
+  },
 });
