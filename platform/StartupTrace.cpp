@@ -9,6 +9,7 @@
 
 namespace engine {
 
+#if !defined(__EMSCRIPTEN__)
 namespace {
 // -1: not asked for, or done.
 int Fd() {
@@ -23,6 +24,7 @@ int Fd() {
 }
 bool g_done = false;
 }  // namespace
+#endif
 
 void StartupTrace::Mark(const char* stage) {
 #if !defined(__EMSCRIPTEN__)
