@@ -20,7 +20,8 @@
  * Altered for this game: the rasteriser can fill a window of rows (rowStart, rowEnd) while
  * stepping its edges from the top as it always does, so a picture drawn in bands is the same
  * picture drawn whole; nsvgRasterize fills every row, as before. Rows without edges are
- * passed over at once.
+ * passed over at once. Pixels a shape does not cover are passed over, and those an opaque
+ * colour covers whole are written as it (both give the blend's own result).
  *
  * The polygon rasterization is heavily based on stb_truetype rasterizer
  * by Sean Barrett - http://nothings.org/
@@ -1012,6 +1013,18 @@ static void nsvg__scanlineSolid(unsigned char* dst, int count, unsigned char* co
 
 		for (i = 0; i < count; i++) {
 			int r,g,b;
+			/* altered: untouched, or the colour itself */
+			if (cover[0] == 0 || (cover[0] == 255 && ca == 255)) {
+				if (cover[0] != 0) {
+					dst[0] = (unsigned char)cr;
+					dst[1] = (unsigned char)cg;
+					dst[2] = (unsigned char)cb;
+					dst[3] = 255;
+				}
+				cover++;
+				dst += 4;
+				continue;
+			}
 			int a = nsvg__div255((int)cover[0] * ca);
 			int ia = 255 - a;
 			// Premultiply
@@ -1047,12 +1060,28 @@ static void nsvg__scanlineSolid(unsigned char* dst, int count, unsigned char* co
 
 		for (i = 0; i < count; i++) {
 			int r,g,b,a,ia;
+			if (cover[0] == 0) { /* altered: untouched */
+				cover++;
+				dst += 4;
+				fx += dx;
+				continue;
+			}
 			gy = fx*t[1] + fy*t[3] + t[5];
 			c = cache->colors[(int)nsvg__clampf(gy*255.0f, 0, 255.0f)];
 			cr = (c) & 0xff;
 			cg = (c >> 8) & 0xff;
 			cb = (c >> 16) & 0xff;
 			ca = (c >> 24) & 0xff;
+			if (cover[0] == 255 && ca == 255) { /* altered: the colour itself */
+				dst[0] = (unsigned char)cr;
+				dst[1] = (unsigned char)cg;
+				dst[2] = (unsigned char)cb;
+				dst[3] = 255;
+				cover++;
+				dst += 4;
+				fx += dx;
+				continue;
+			}
 
 			a = nsvg__div255((int)cover[0] * ca);
 			ia = 255 - a;
