@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Runner.h"
@@ -138,8 +139,19 @@ void Busy(const char* name, const std::vector<std::string>& lines, int frames, c
     Forget(dataDir);
 }
 
-void Walkthrough() {
-    std::vector<double> all, moves;
+// A player looks at a place before moving on: frames at the game's rate until the pictures of
+// the places one move away are made (at most 2 s). The time it took, for each place.
+double Dwell(app::Runner& runner) {
+    Clock::time_point start = Clock::now();
+    while (engine::Engine::Get().Prefetching() && Ms(Clock::now() - start) < 2000) {
+        Run(runner, "frames 1", "dwell");
+        std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    }
+    return Ms(Clock::now() - start);
+}
+
+void Walkthrough(bool dwell) {
+    std::vector<double> all, moves, dwells;
     std::vector<std::pair<double, std::string>> slowest;  // the move frames, with their line
     {
         app::Runner runner("", "");
@@ -149,25 +161,40 @@ void Walkthrough() {
         for (const auto& l : ReadLines(kPlay / "walkthrough.play")) {
             // A move's tap is one frame, which builds the new place and draws it.
             bool move = l.rfind("tap MoveMethod.", 0) == 0;
+            if (move && dwell) {
+                g_clock.sink = nullptr;
+                dwells.push_back(Dwell(runner));
+                g_clock.sink = &all;
+                g_clock.running = false;
+            }
             Clock::time_point t = Clock::now();
+            long made = engine::Engine::Get().Render().RasterisedOnDemand();
             if (!Run(runner, l, "walkthrough")) break;
             if (move) {
                 moves.push_back(Ms(Clock::now() - t));
-                slowest.push_back({moves.back(), l});
+                made = engine::Engine::Get().Render().RasterisedOnDemand() - made;
+                slowest.push_back({moves.back(), l + "\" (" + std::to_string(made) + " sprites rasterised in it)"});
             }
         }
         double total = Ms(Clock::now() - start);
+        for (double d : dwells) total -= d;
         g_clock.sink = nullptr;
         Percentiles a = Of(all), m = Of(moves);
         struct rusage ru {};
         getrusage(RUSAGE_SELF, &ru);
+        std::printf("%s\n", dwell ? "  (a player's pause before each move: the places one move away made first)"
+                                  : "  (each move at once after the line before it)");
         std::printf("  %-40s %8.0f ms   %zu frames\n", "whole walkthrough, every frame drawn", total, all.size());
+        if (dwell) {
+            Percentiles d = Of(dwells);
+            std::printf("  %-40s median %6.0f ms   worst %6.0f ms\n", "pause until the places ahead were made", d.median, d.max);
+        }
         std::printf("  %-40s median %6.2f ms   p99 %6.2f ms   worst %6.2f ms   (%zu frames)\n", "frames of its moves (tap MoveMethod.*)",
                     m.median, m.p99, m.max, moves.size());
         std::printf("  %-40s median %6.2f ms   p99 %6.2f ms   worst %6.2f ms\n", "every frame", a.median, a.p99, a.max);
         std::sort(slowest.begin(), slowest.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
         for (size_t i = 0; i < slowest.size() && i < 3; ++i)
-            std::printf("    slow move frame %6.2f ms at \"%s\"\n", slowest[i].first, slowest[i].second.c_str());
+            std::printf("    slow move frame %6.2f ms at \"%s\n", slowest[i].first, slowest[i].second.c_str());
         std::printf("  %-40s %8.1f MB (this process, the busy screens before it included)\n", "peak resident memory",
                     ru.ru_maxrss / 1024.0);
         engine::Engine::Get().Quit();
@@ -261,7 +288,9 @@ int main(int argc, char** argv) {
     Busy("title screen", {"launch TitleScene"}, frames, root / "dd");
 
     std::printf("walkthrough in this process:\n");
-    Walkthrough();
+    Walkthrough(false);
+    Forget(root / "dd");
+    Walkthrough(true);
     engine::Engine::Get().Shutdown();
 
     std::printf("the game program, a fresh process each:\n");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "platform/AppServices.h"
 #include "platform/Audio.h"
@@ -102,6 +103,9 @@ void Engine::AddService(Service service) {
 
 bool Engine::Launch(std::string& error, const std::string& screen) {
     World::Get().Reset();
+    prefetchPlaces_.clear();
+    prefetchHere_.clear();
+    lastSeen_.clear();
     Input::Reset();
     quitRequested_ = false;
     paused_ = false;
@@ -303,19 +307,61 @@ void Engine::Update(float delta) {
     world.EndOfFrame();
 }
 
+void Engine::PrefetchPlaces(const std::string& here, std::vector<std::string> ahead, Obj parent) {
+    // Drawing on demand, most frames are never drawn: rasters made ahead would go unused.
+    if (!booted_ || options_.drawOnDemand) return;
+    // The picture on show is still the last one of the place being left (unless the screen
+    // changed since, and it is some other screen's).
+    // Its sprites only: a photograph drawn there must not be kept alive by it.
+    if (!prefetchHere_.empty() && prefetchParent_.Valid() && prefetchParent_ == parent) {
+        DrawList& seen = lastSeen_[prefetchHere_];
+        seen.Clear();
+        shown_.ForEachSprite([&](const std::string& path, const Rect& rect, Color tint) { seen.DrawSprite({path}, rect, tint); });
+    }
+    prefetchHere_ = here;
+    prefetchPlaces_ = std::move(ahead);
+    prefetchParent_ = parent;
+    prefetchSince_ = renderer_.DrawMark() + 1;
+    prefetchShown_ = false;
+}
+
+void Engine::StepPrefetch(bool drew) {
+    // The templates are read a frame after the new place is on show, so its own frame pays
+    // nothing for them.
+    if (!prefetchParent_.Valid()) prefetchPlaces_.clear();  // the screen went
+    bool shown = renderer_.DrawMark() >= prefetchSince_;
+    if (!prefetchPlaces_.empty() && shown && std::exchange(prefetchShown_, true)) {
+        Rect at = prefetchParent_.WorldRect();
+        float scale = World::Get().WorldScale(prefetchParent_);
+        DrawList wanted;
+        for (const std::string& path : prefetchPlaces_) {
+            Resources::DrawTemplate(path, at, scale, wanted);
+            if (auto seen = lastSeen_.find(path); seen != lastSeen_.end()) seen->second.Replay(wanted);
+        }
+        prefetchPlaces_.clear();
+        renderer_.Prefetch(wanted, prefetchSince_);
+    }
+    renderer_.PrefetchStep(!drew);
+}
+
 void Engine::DrawStep() {
     World& world = World::Get();
     Record(recording_);
+    bool drew = false;
     if (redraw_ || options_.drawEveryFrame || !(recording_ == shown_)) {
         std::swap(recording_, shown_);
         redraw_ = false;
         ++framesChanged_;
         stillFrames_ = 0;
         canvasStale_ = true;
-        if (booted_ && !options_.drawOnDemand) Paint();
+        if (booted_ && !options_.drawOnDemand) {
+            Paint();
+            drew = true;
+        }
     } else {
         stillFrames_ = std::min(stillFrames_ + 1, 1 << 20);
     }
+    if (booted_) StepPrefetch(drew);
     world.ResumeRoutines(WaitKind::EndOfFrame);
     world.EndOfFrame();
 }
@@ -323,6 +369,8 @@ void Engine::DrawStep() {
 double Engine::StillFor() const {
     // A change may take another frame to reach a hook that polls what an earlier one set.
     if (redraw_ || quitRequested_ || stillFrames_ < 2) return 0;
+    // Rasters made ahead in slices of still frames (no threads) need those frames.
+    if (Prefetching() && !RasterWork::Threaded()) return 0;
     double still = World::Get().StillFor();
     for (const auto& s : services_)
         if (s.stillFor) still = std::min(still, std::max(0.0, s.stillFor()));

@@ -1,11 +1,13 @@
 #pragma once
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/DrawList.h"
+#include "platform/Object.h"
 #include "platform/Renderer.h"
 
 namespace engine {
@@ -74,6 +76,13 @@ public:
     // The longest step the next frame's clock may take.
     float MaxStep() const { return std::max(0.1f, static_cast<float>(sleepStep_) + 0.1f); }
 
+    // The player is now at the place `here` (a template under the parent): the places one
+    // move away (templates too) have their pictures rasterised ahead of need, as they would
+    // show under the parent and as they last showed; once the new place is drawn, what the
+    // places left behind drew goes. Nothing when frames are drawn only on demand.
+    void PrefetchPlaces(const std::string& here, std::vector<std::string> ahead, Obj parent);
+    bool Prefetching() const { return !prefetchPlaces_.empty() || renderer_.Prefetching(); }
+
     // Target frame rate and vertical sync (the game asks for 30 and no sync).
     void SetFramePacing(int targetFrameRate, bool vsync);
 
@@ -106,6 +115,7 @@ private:
     void Record(DrawList& list);
     void Paint();
     void Pace();
+    void StepPrefetch(bool drew);
 
     EngineOptions options_;
     std::string dataDir_;
@@ -120,6 +130,14 @@ private:
     bool redraw_ = true;
     DrawList recording_;  // this frame's picture
     DrawList shown_;      // the picture on the canvas (or owed to it, drawing on demand)
+    std::vector<std::string> prefetchPlaces_;
+    std::string prefetchHere_;
+    // A place's last picture, as it looked when the player left it: what its scripts showed
+    // there (an opened door) is wanted as well as what its template shows.
+    std::map<std::string, DrawList> lastSeen_;
+    Obj prefetchParent_;
+    long prefetchSince_ = 0;  // the renderer's first frame that shows the new place
+    bool prefetchShown_ = false;
     uint64_t lastTicks_ = 0;  // performance counter at the start of the last frame
     uint64_t nextDue_ = 0;    // when the next frame is due
     int stillFrames_ = 0;     // frames since the picture last changed

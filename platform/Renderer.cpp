@@ -14,6 +14,7 @@
 
 #include "platform/Log.h"
 #include "platform/Picture.h"
+#include "platform/RasterWork.h"
 #include "platform/DataFile.h"
 #include "platform/Resources.h"
 #include "platform/SvgRaster.h"
@@ -24,7 +25,8 @@ namespace engine {
 
 // Rasters being drawn on other threads, for the next frame to take.
 struct Renderer::Ahead {
-    std::vector<Job> jobs;
+    std::vector<RasterWork::Request> jobs;
+    std::vector<RasterWork::Made> made;
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
 };
@@ -37,6 +39,7 @@ bool Renderer::Init(bool headless, int windowWidth, int windowHeight, bool vsync
     windowWidth_ = windowWidth;
     windowHeight_ = windowHeight;
     vsync_ = vsync;
+    work_.SetLinear(!headless);
 #if defined(__GLIBC__)
     // Rasters are large and come and go with the places; left to itself, glibc raises its
     // mmap threshold after the first such free and keeps the later ones on a heap that never
@@ -104,6 +107,7 @@ bool Renderer::Open(std::string& error) {
 
 void Renderer::ClearCaches() {
     TakeAhead();
+    work_.Cancel();
     for (auto& [_, r] : sprites_)
         if (r.texture) SDL_DestroyTexture(r.texture);
     sprites_.clear();
@@ -229,6 +233,15 @@ static SDL_Rect ToPixels(const Rect& r) {
     int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
     int x1 = static_cast<int>(std::floor(r.x + r.w + 0.5f)), y1 = static_cast<int>(std::floor(r.y + r.h + 0.5f));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// A sprite's size is its own, wherever it sits: one sliding between pixels would otherwise
+// swap between two rasters a pixel apart (and be rasterised again mid-slide).
+static SDL_Rect SpritePixels(const Rect& r) {
+    SDL_Rect p = ToPixels(r);
+    p.w = std::max(0, static_cast<int>(std::floor(r.w + 0.5f)));
+    p.h = std::max(0, static_cast<int>(std::floor(r.h + 0.5f)));
+    return p;
 }
 
 namespace {
@@ -387,41 +400,23 @@ void Renderer::FillRect(const Rect& rect, Color color) {
     Record({nullptr, {}, {r.x, r.y, r.w, r.h}, color, color.a == 255, true});
 }
 
-static bool FullyOpaque(const SDL_Surface* s) {
-    if (s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
-    for (int y = 0; y < s->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x)
-            if (row[x * 4 + 3] != 255) return false;
-    }
-    return true;
-}
-
-Renderer::Source Renderer::Locate(const std::string& path) {
-    Source source;
-    std::string resolved = Resources::ResolveSprite(path);
-    source.file = Resources::PathOf(resolved);
-    source.svg = resolved.size() > 4 && resolved.compare(resolved.size() - 4, 4, ".svg") == 0;
+RasterWork::Request Renderer::Locate(const RasterKey& key) {
+    RasterWork::Request request;
+    request.key = key;
+    std::string resolved = Resources::ResolveSprite(std::get<0>(key));
+    request.file = Resources::PathOf(resolved);
+    request.svg = resolved.size() > 4 && resolved.compare(resolved.size() - 4, 4, ".svg") == 0;
     // Refused before any work: a picture too large or too complex would hold the frame for minutes.
-    source.why = DataFile::SpriteProblem(source.file);
-    return source;
+    request.why = DataFile::SpriteProblem(request.file);
+    return request;
 }
 
-SDL_Surface* Renderer::LoadSurface(const Source& source, int w, int h, int bands, std::string& why) {
-    if (!source.why.empty()) {
-        why = source.why;
-        return nullptr;
+void Renderer::Report(const RasterWork::Made& made) {
+    const std::string& path = std::get<0>(made.key);
+    if (!made.surface && !reportedMissing_[path]) {
+        reportedMissing_[path] = true;
+        Log::Error("sprite \"" + path + "\" cannot be loaded: " + made.why);
     }
-    if (source.svg) return SvgRaster::Load(source.file, w, h, why, bands);
-    SDL_RWops* rw = SDL_RWFromFile(source.file.c_str(), "rb");
-    if (!rw) {
-        why = SDL_GetError();
-        return nullptr;
-    }
-    SDL_Surface* surface = IMG_Load_RW(rw, 0);
-    SDL_RWclose(rw);
-    if (!surface) why = IMG_GetError();
-    return surface;
 }
 
 Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h, uint32_t rgb) {
@@ -429,55 +424,65 @@ Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h, 
     RasterKey key{path, w, h, rgb};
     auto it = sprites_.find(key);
     if (it != sprites_.end()) return &it->second;
-    std::string why;
-    SDL_Surface* surface = LoadSurface(Locate(path), w, h, 0, why);
-    if (!surface && !reportedMissing_[path]) {
-        reportedMissing_[path] = true;
-        Log::Error("sprite \"" + path + "\" cannot be loaded: " + why);
+    std::optional<RasterWork::Made> made = work_.Claim(key);
+    if (!made) {
+        made = RasterWork::Make(Locate(key), !headless_, 0);
+        ++rasterisedOnDemand_;
     }
-    return Keep(key, surface);
+    Report(*made);
+    return Upload(std::move(*made));
 }
 
-std::vector<Renderer::Job> Renderer::Missing(const DrawList& list, bool clearToo) {
-    std::vector<Job> jobs;
+std::vector<Renderer::RasterKey> Renderer::SpriteKeys(const DrawList& list, bool clearToo) {
+    std::vector<RasterKey> keys;
     list.ForEachSprite([&](const std::string& path, const Rect& rect, Color tint) {
-        SDL_Rect r = ToPixels(rect);
+        SDL_Rect r = SpritePixels(rect);
         if (path.empty() || r.w <= 0 || r.h <= 0 || (tint.a == 0 && !clearToo)) return;
         RasterKey key{path, r.w, r.h, (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b};
-        if (sprites_.count(key)) return;
-        for (const Job& j : jobs)
-            if (j.key == key) return;
-        jobs.push_back({key, Locate(path)});
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
     });
-    auto area = [](const Job& j) { return long(std::get<1>(j.key)) * std::get<2>(j.key); };
-    std::sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return area(a) > area(b); });
+    return keys;
+}
+
+std::vector<RasterWork::Request> Renderer::Missing(const DrawList& list, bool clearToo) {
+    std::vector<RasterWork::Request> jobs;
+    for (RasterKey& key : SpriteKeys(list, clearToo))
+        if (!sprites_.count(key)) jobs.push_back(Locate(key));
+    auto area = [](const RasterWork::Request& j) { return long(std::get<1>(j.key)) * std::get<2>(j.key); };
+    std::stable_sort(jobs.begin(), jobs.end(), [&](const auto& a, const auto& b) { return area(a) > area(b); });
     return jobs;
 }
 
-void Renderer::KeepAll(std::vector<Job>& jobs) {
-    for (Job& j : jobs) {
-        const std::string& path = std::get<0>(j.key);
-        if (!j.surface && !reportedMissing_[path]) {
-            reportedMissing_[path] = true;
-            Log::Error("sprite \"" + path + "\" cannot be loaded: " + j.why);
-        }
-        if (sprites_.count(j.key)) SDL_FreeSurface(j.surface);  // made meanwhile by a draw
-        else Keep(j.key, j.surface);
+void Renderer::KeepAll(std::vector<RasterWork::Made>& made) {
+    for (RasterWork::Made& m : made) {
+        Report(m);
+        Upload(std::move(m));  // one made meanwhile by a draw stays as it is
     }
+    made.clear();
 }
 
 void Renderer::Prepare(const DrawList& list) {
     TakeAhead();
-    if (!renderer_ || SvgRaster::Bands(1L << 30) == 1) return;  // no threads to share the work
-    std::vector<Job> jobs = Missing(list, false);
-    if (jobs.size() < 2) return;  // the draw itself rasterises a single one, in bands
-    // The largest goes first and alone is cut into bands; the rest share the other threads.
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < jobs.size();) {
-            Job& j = jobs[i];
-            j.surface = LoadSurface(j.source, std::get<1>(j.key), std::get<2>(j.key), i == 0 ? 0 : 1, j.why);
+    if (!renderer_) return;
+    std::vector<RasterWork::Request> jobs;
+    for (RasterWork::Request& job : Missing(list, false)) {
+        // Made ahead of need (or being made): taken as it is, not made twice.
+        if (std::optional<RasterWork::Made> made = work_.Claim(job.key)) {
+            Report(*made);
+            Upload(std::move(*made));
+            continue;
         }
+        jobs.push_back(std::move(job));
+    }
+    // Without threads to share the work, or with one picture (the draw cuts that into
+    // bands), the draws rasterise them.
+    if (jobs.size() < 2 || !RasterWork::Threaded()) return;
+    // The largest goes first and alone is cut into bands; the rest share the other threads.
+    std::vector<RasterWork::Made> made(jobs.size());
+    std::atomic<size_t> next{0};
+    bool linear = !headless_;
+    auto work = [&] {
+        for (size_t i; (i = next++) < jobs.size();) made[i] = RasterWork::Make(jobs[i], linear, i == 0 ? 0 : 1);
     };
     std::vector<std::thread> helpers;
     size_t threads = std::min<size_t>(jobs.size(), 4);
@@ -490,22 +495,22 @@ void Renderer::Prepare(const DrawList& list) {
     }
     work();
     for (auto& t : helpers) t.join();
-    KeepAll(jobs);
+    rasterisedOnDemand_ += long(made.size());
+    KeepAll(made);
 }
 
 void Renderer::PrepareAhead(const DrawList& list) {
     TakeAhead();
-    if (SvgRaster::Bands(1L << 30) == 1) return;
+    if (!RasterWork::Threaded()) return;
     auto ahead = std::make_unique<Ahead>();
     ahead->jobs = Missing(list, true);
     if (ahead->jobs.empty()) return;
+    ahead->made.resize(ahead->jobs.size());
     Ahead* a = ahead.get();
+    bool linear = !headless_;
     // As in Prepare, but every thread is a helper: this one goes on with the boot.
-    auto work = [a] {
-        for (size_t i; (i = a->next++) < a->jobs.size();) {
-            Job& j = a->jobs[i];
-            j.surface = LoadSurface(j.source, std::get<1>(j.key), std::get<2>(j.key), i == 0 ? 0 : 1, j.why);
-        }
+    auto work = [a, linear] {
+        for (size_t i; (i = a->next++) < a->jobs.size();) a->made[i] = RasterWork::Make(a->jobs[i], linear, i == 0 ? 0 : 1);
     };
     for (size_t i = 0; i < std::min<size_t>(a->jobs.size(), 4); ++i) {
         try {
@@ -523,52 +528,97 @@ void Renderer::TakeAhead() {
     std::unique_ptr<Ahead> ahead = std::move(ahead_);
     for (auto& t : ahead->threads) t.join();
     if (renderer_) {
-        KeepAll(ahead->jobs);
+        KeepAll(ahead->made);
         return;
     }
-    for (Job& j : ahead->jobs) SDL_FreeSurface(j.surface);  // never opened: nothing to keep them for
+    for (RasterWork::Made& m : ahead->made) SDL_FreeSurface(m.surface);  // never opened: nothing to keep them for
+}
+
+void Renderer::Prefetch(const DrawList& wanted, long keepSince) {
+    if (!renderer_) return;
+    std::vector<RasterKey> keys = SpriteKeys(wanted);
+    // What was left behind goes: neither on show since the move nor wanted next.
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        bool keep = !it->second.texture || it->second.lastUsed >= std::min(keepSince, frame_) ||
+                    std::find(keys.begin(), keys.end(), it->first) != keys.end();
+        if (keep) {
+            ++it;
+            continue;
+        }
+        rasterBytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        it = sprites_.erase(it);
+    }
+    // The largest first: they are the long stalls. Only what fits beside what is kept.
+    auto area = [](const RasterKey& k) { return long(std::get<1>(k)) * std::get<2>(k); };
+    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) { return area(a) > area(b); });
+    std::vector<RasterWork::Request> requests;
+    size_t bytes = rasterBytes_;
+    for (const RasterKey& key : keys) {
+        if (sprites_.count(key)) continue;
+        size_t need = size_t(area(key)) * 4;
+        if (bytes + need > rasterBudget_) continue;
+        bytes += need;
+        requests.push_back(Locate(key));
+    }
+    work_.Queue(std::move(requests));
+}
+
+void Renderer::PrefetchStep(bool idle) {
+    if (idle) work_.Advance(kPrefetchSliceMs);
+    for (RasterWork::Made& made : work_.TakeDone()) {
+        // Kept only within the budget; one that cannot be made is reported when it is drawn.
+        size_t bytes = made.surface ? size_t(made.surface->w) * made.surface->h * 4 : 0;
+        if (!made.surface || sprites_.count(made.key) || rasterBytes_ + bytes > rasterBudget_) {
+            if (made.surface) SDL_FreeSurface(made.surface);
+            continue;
+        }
+        Upload(std::move(made));
+    }
+}
+
+bool Renderer::HasRaster(const std::string& path) const {
+    for (const auto& [key, raster] : sprites_)
+        if (std::get<0>(key) == path && raster.texture) return true;
+    return false;
+}
+
+bool Renderer::Prefetching() const { return work_.Busy(); }
+
+void Renderer::FinishPrefetch() {
+    work_.Finish();
+    PrefetchStep(false);
 }
 
 Renderer::Raster* Renderer::Keep(RasterKey key, SDL_Surface* surface) {
+    RasterWork::Made made;
+    made.surface = RasterWork::Shape(surface, std::get<1>(key), std::get<2>(key), std::get<3>(key), !headless_, made.opaque);
+    made.key = std::move(key);
+    return Upload(std::move(made));
+}
+
+Renderer::Raster* Renderer::Upload(RasterWork::Made made) {
     Raster raster;
-    if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        // In the canvas's layout, SDL's copy of it is the fast one.
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        surface = converted;
-    }
-    int w = std::get<1>(key), h = std::get<2>(key);
-    if (surface && (surface->w != w || surface->h != h)) {
-        // An SVG keeps its aspect; stretched here once, as the copy would have every frame.
-        SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (exact) {
-            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
-            bool linear = !headless_ && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0;
-            if (!linear) SDL_BlitScaled(surface, nullptr, exact, nullptr);
-            SDL_FreeSurface(surface);
-            surface = exact;
-        }
-    }
-    uint32_t rgb = std::get<3>(key);
-    if (surface && rgb != 0xFFFFFF) {
-        // The colour modulation as SDL applies it, once.
-        uint8_t m[3] = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
-        for (int y = 0; y < surface->h; ++y) {
-            uint8_t* row = static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
-            for (int x = 0; x < surface->w; ++x)
-                for (int k = 0; k < 3; ++k) row[x * 4 + k] = uint8_t(row[x * 4 + k] * m[k] / 255);
-        }
-    }
-    if (surface) {
-        raster.opaque = FullyOpaque(surface);
+    raster.lastUsed = frame_;
+    if (SDL_Surface* surface = made.surface) {
+        raster.opaque = made.opaque;
         raster.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         raster.w = surface->w;
         raster.h = surface->h;
         if (raster.texture) raster.bytes = size_t(surface->w) * surface->h * 4;
         SDL_FreeSurface(surface);
     }
+    auto [it, added] = sprites_.try_emplace(std::move(made.key), raster);
+    if (!added) {
+        // Only a failure is ever made again; a texture never replaces one (it would leak).
+        if (it->second.texture) {
+            if (raster.texture) SDL_DestroyTexture(raster.texture);
+            return &it->second;
+        }
+        it->second = raster;
+    }
     rasterBytes_ += raster.bytes;
-    return &sprites_.insert_or_assign(std::move(key), raster).first->second;
+    return &it->second;
 }
 
 // White with the rounded rectangle's coverage as alpha; drawn with the colour as modulation.
@@ -658,7 +708,7 @@ bool Renderer::LoadSprite(const std::string& path, int w, int h, std::string& er
 
 void Renderer::DrawSprite(const Sprite& sprite, const Rect& rect, Color tint) {
     if (!renderer_ || sprite.empty() || tint.a == 0) return;
-    SDL_Rect r = ToPixels(rect);
+    SDL_Rect r = SpritePixels(rect);
     if (r.w <= 0 || r.h <= 0) return;
     Raster* raster = SpriteRaster(sprite.path, r.w, r.h, (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b);
     raster->lastUsed = frame_;

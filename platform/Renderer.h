@@ -8,6 +8,7 @@
 
 #include "platform/DrawContext.h"
 #include "platform/DrawList.h"
+#include "platform/RasterWork.h"
 #include "platform/TextLayout.h"
 
 struct SDL_Window;
@@ -87,6 +88,21 @@ public:
     // of a sprite) takes what they made. Nothing happens where there are no threads.
     void PrepareAhead(const DrawList& list);
 
+    // Rasterises ahead of need what the list would draw (the places one move away), in the
+    // background, largest first and only within the budget; what is neither on show since
+    // `keepSince` (a DrawMark()) nor wanted goes now. A later frame that draws them finds
+    // them made. Replaces the last such list.
+    void Prefetch(const DrawList& wanted, long keepSince);
+    // Once a frame: takes in what was made; idle (nothing drawn) and without threads, works
+    // on the rest for a slice of the frame.
+    void PrefetchStep(bool idle);
+    bool Prefetching() const;
+    // Whether some raster of the sprite is kept (for tests).
+    bool HasRaster(const std::string& path) const;
+    // Sprites rasterised because a frame drew them before they were made (a running count).
+    long RasterisedOnDemand() const { return rasterisedOnDemand_; }
+    void FinishPrefetch();  // for tests and benchmarks
+
     // Rasterises a sprite at a size without drawing it (the data checker loads every sprite).
     bool LoadSprite(const std::string& path, int w, int h, std::string& error);
 
@@ -111,29 +127,22 @@ private:
     };
     // A sprite's raster at exactly w x h, its colour already multiplied by rgb (0xRRGGBB):
     // SDL's copies that scale or modulate are several times slower than plain ones.
-    using RasterKey = std::tuple<std::string, int, int, uint32_t>;
+    using RasterKey = RasterWork::Key;
     Raster* SpriteRaster(const std::string& path, int w, int h, uint32_t rgb);
-    // Where a sprite's file is and whether it may be read; then reading it, on any thread.
-    struct Source {
-        std::string file, why;
-        bool svg = false;
-    };
-    static Source Locate(const std::string& path);
-    static SDL_Surface* LoadSurface(const Source& source, int w, int h, int bands, std::string& why);
-    struct Job {
-        RasterKey key;
-        Source source;
-        SDL_Surface* surface = nullptr;
-        std::string why;
-    };
-    // The list's sprites not cached yet, largest first; clear ones too if asked (a picture
-    // fading in is clear at first).
-    std::vector<Job> Missing(const DrawList& list, bool clearToo);
-    void KeepAll(std::vector<Job>& jobs);
+    // The rasters a list draws, each once, keyed as its draws will ask for them; clear ones
+    // too if asked (a picture fading in is clear at first).
+    static std::vector<RasterKey> SpriteKeys(const DrawList& list, bool clearToo = false);
+    // Where a sprite's file is and whether it may be read (made on any thread after).
+    static RasterWork::Request Locate(const RasterKey& key);
+    void Report(const RasterWork::Made& made);
+    // The list's sprites not cached yet, largest first.
+    std::vector<RasterWork::Request> Missing(const DrawList& list, bool clearToo);
+    void KeepAll(std::vector<RasterWork::Made>& made);
     struct Ahead;
     void TakeAhead();
     Raster* RoundedMask(int w, int h, int radius, uint32_t rgb);
     Raster* Keep(RasterKey key, SDL_Surface* surface);
+    Raster* Upload(RasterWork::Made made);
     SDL_Texture* PlainTexture(Color color);
     TTF_Font* Font(int size);
     void Record(Command command);
@@ -156,6 +165,10 @@ private:
     std::map<RasterKey, Raster> sprites_;
     size_t rasterBytes_ = 0;
     size_t rasterBudget_ = 64u << 20;
+    RasterWork work_;
+    long rasterisedOnDemand_ = 0;
+    // Without threads, the part of an idle frame given to rasterising ahead.
+    static constexpr double kPrefetchSliceMs = 8;
     std::map<uint32_t, SDL_Texture*> plains_;
     std::vector<Command> commands_;
     std::vector<SDL_Texture*> retired_;

@@ -552,6 +552,37 @@ Obj Resources::Instantiate(const std::string& path, Obj parent, std::string* err
     return root;
 }
 
+namespace {
+void DrawSpec(const ObjectSpec& o, const Rect& at, float scale, DrawContext& out) {
+    if (!o.active) return;
+    for (const auto& c : o.components) {
+        // Pictures only: a throwaway of any other script could have effects of its own.
+        if (c.cls->name != "Image") continue;
+        std::unique_ptr<Component> made = c.cls->make();
+        for (const auto& f : c.fields)
+            if (f.refs.empty()) f.info->set(*made, f.value);
+        made->Draw(out, at);
+    }
+    for (const auto& child : o.children) {
+        float s = scale;
+        Rect r = World::Layout(at, s, child.rect, child.fill, child.scale, child.pivot);
+        DrawSpec(child, r, s, out);
+    }
+}
+}  // namespace
+
+bool Resources::DrawTemplate(const std::string& path, const Rect& parent, float scale, DrawContext& out) {
+    if (!TemplateExists(path)) return false;
+    auto spec = Load(path + ".yaml", false);
+    if (!spec->problems.empty() || spec->roots.empty()) return false;
+    // Placed as Instantiate places it: at the parent's origin, scale one.
+    const ObjectSpec& root = spec->roots[0];
+    Rect local{0, 0, root.rect.w, root.rect.h};
+    Rect at = World::Layout(parent, scale, local, root.fill, 1.0f, root.pivot);
+    DrawSpec(root, at, scale, out);
+    return true;
+}
+
 bool Resources::CanBuildScreen(const std::string& name, std::string& error) {
     std::string file = "screens/" + name + ".yaml";
     if (!FileExists(file)) {

@@ -8,6 +8,7 @@
 namespace engine {
 
 struct ClassInfo;
+class DrawContext;
 
 // Data files under the data root: screens ("screens/<name>.yaml"), templates ("<path>.yaml",
 // e.g. "GameScenes/park"), sprites and sounds by path.
@@ -26,6 +27,11 @@ public:
     // Creates the template under the parent at local position zero and scale one. On a missing
     // or broken template nothing is created, the result is invalid and `error` says why.
     static Obj Instantiate(const std::string& path, Obj parent, std::string* error = nullptr);
+    // What the template would draw into the context if created under a parent placed at
+    // `parent` with `scale` canvas units per local unit, as it stands in its file (objects
+    // shown there, before any script runs): its pictures, for rasterising ahead of need.
+    // Nothing is created. False, with nothing drawn, for a missing or broken template.
+    static bool DrawTemplate(const std::string& path, const Rect& parent, float scale, DrawContext& out);
     // Builds a screen's objects as roots of the world (used by the world's screen loader).
     static bool BuildScreen(const std::string& name, std::string& error);
     // Whether BuildScreen would succeed (the file parses, every name resolves); else why not.

@@ -200,47 +200,71 @@ void SvgRaster::Read(const SDL_Surface* surface, std::vector<uint8_t>& rgba, int
                    size_t(w) * 4);
 }
 
-SDL_Surface* SvgRaster::Load(const std::string& file, int w, int h, std::string& error, int bands) {
+SvgRaster::Steps::Steps(const std::string& file, int w, int h) {
     size_t size = 0;
     char* data = static_cast<char*>(SDL_LoadFile(file.c_str(), &size));
     if (!data) {
-        error = SDL_GetError();
-        return nullptr;
+        error_ = SDL_GetError();
+        return;
     }
-    NSVGimage* image = nsvgParse(data, "px", 96.0f);
+    image_ = nsvgParse(data, "px", 96.0f);
     SDL_free(data);
-    if (!image || image->width <= 0.0f || image->height <= 0.0f) {
-        if (image) nsvgDelete(image);
-        error = "not a picture this program can read (SVG)";
+    if (!image_ || image_->width <= 0.0f || image_->height <= 0.0f) {
+        error_ = "not a picture this program can read (SVG)";
+        return;
+    }
+    if (w > 0 && h > 0) scale_ = std::min(w / image_->width, h / image_->height);
+    else if (w > 0) scale_ = w / image_->width;
+    else if (h > 0) scale_ = h / image_->height;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(SDL_ceilf(image_->width * scale_)),
+                                              static_cast<int>(SDL_ceilf(image_->height * scale_)), 32,
+                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) error_ = SDL_GetError();
+}
+
+SvgRaster::Steps::~Steps() {
+    if (image_) nsvgDelete(image_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SvgRaster::Steps::Rows(int y0, int y1) {
+    y1 = std::min(y1, surface_->h);
+    if (y0 < y1)
+        RasteriseRows(image_, scale_, static_cast<unsigned char*>(surface_->pixels), surface_->w, surface_->h,
+                      surface_->pitch, y0, y1);
+}
+
+bool SvgRaster::Steps::Step(int rows) {
+    if (!surface_) return true;
+    Rows(next_, next_ + std::max(1, rows));
+    next_ = std::min(surface_->h, next_ + std::max(1, rows));
+    return next_ >= surface_->h;
+}
+
+SDL_Surface* SvgRaster::Steps::Take(std::string& error) {
+    if (!surface_) {
+        error = error_;
         return nullptr;
     }
-    float scale = 1.0f;
-    if (w > 0 && h > 0) scale = std::min(w / image->width, h / image->height);
-    else if (w > 0) scale = w / image->width;
-    else if (h > 0) scale = h / image->height;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(SDL_ceilf(image->width * scale)),
-                                                          static_cast<int>(SDL_ceilf(image->height * scale)), 32,
-                                                          SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        nsvgDelete(image);
-        error = SDL_GetError();
-        return nullptr;
-    }
-    if (bands <= 0) bands = Bands(long(surface->w) * surface->h);
-    bands = std::clamp(bands, 1, std::max(1, surface->h / 64));
-    int rows = (surface->h + bands - 1) / bands;
-    unsigned char* pixels = static_cast<unsigned char*>(surface->pixels);
-    int pw = surface->w, ph = surface->h, stride = surface->pitch;
-    // The bands draw at once (premultiplied); the rest is a quick pass over the whole, as
-    // defringing reads the rows on either side.
-    RunBands(bands, [&](int i) {
-        int y0 = i * rows, y1 = std::min(ph, y0 + rows);
-        if (y0 < y1) RasteriseRows(image, scale, pixels, pw, ph, stride, y0, y1);
-    });
-    Unpremultiply(pixels, pw, stride, 0, ph);
-    Defringe(pixels, pw, ph, stride, 0, ph);
-    nsvgDelete(image);
-    return surface;
+    // Defringing reads the rows on either side, so it waits for the whole picture.
+    unsigned char* pixels = static_cast<unsigned char*>(surface_->pixels);
+    Unpremultiply(pixels, surface_->w, surface_->pitch, 0, surface_->h);
+    Defringe(pixels, surface_->w, surface_->h, surface_->pitch, 0, surface_->h);
+    SDL_Surface* done = surface_;
+    surface_ = nullptr;
+    return done;
+}
+
+SDL_Surface* SvgRaster::Load(const std::string& file, int w, int h, std::string& error, int bands) {
+    Steps steps(file, w, h);
+    if (!steps.surface_) return steps.Take(error);
+    int ph = steps.surface_->h;
+    if (bands <= 0) bands = Bands(long(steps.surface_->w) * ph);
+    bands = std::clamp(bands, 1, std::max(1, ph / 64));
+    int rows = (ph + bands - 1) / bands;
+    // The bands draw at once (premultiplied); the rest is a quick pass over the whole.
+    RunBands(bands, [&](int i) { steps.Rows(i * rows, (i + 1) * rows); });
+    return steps.Take(error);
 }
 
 }  // namespace engine

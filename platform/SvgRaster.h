@@ -4,6 +4,7 @@
 #include <vector>
 
 struct SDL_Surface;
+struct NSVGimage;
 
 namespace engine {
 
@@ -19,6 +20,29 @@ public:
     static void Read(const SDL_Surface* surface, std::vector<uint8_t>& rgba, int& w, int& h);
     // Bands used for a picture of that many pixels (1 without threads or for small ones).
     static int Bands(long pixels);
+
+    // A picture drawn a few rows at a time, for a thread that must stay free between slices
+    // (the page's only one). The same pixels as Load.
+    class Steps {
+    public:
+        Steps(const std::string& file, int w, int h);
+        ~Steps();
+        Steps(const Steps&) = delete;
+        Steps& operator=(const Steps&) = delete;
+        // Draws up to `rows` more rows; true once every row is drawn (or the picture failed).
+        bool Step(int rows);
+        // The finished surface (then owned by the caller), or null with the reason.
+        SDL_Surface* Take(std::string& error);
+
+    private:
+        friend class SvgRaster;
+        void Rows(int y0, int y1);
+        NSVGimage* image_ = nullptr;
+        SDL_Surface* surface_ = nullptr;
+        float scale_ = 1;
+        int next_ = 0;
+        std::string error_;
+    };
 };
 
 }  // namespace engine

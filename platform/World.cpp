@@ -177,19 +177,29 @@ struct Placement {
 Placement Place(const SceneObject* o) {
     Placement parent{{0, 0, static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)}, 1.0f};
     if (const SceneObject* p = o->parent.Get()) parent = Place(p);
-    Rect r = o->fill ? parent.rect
-                     : Rect{parent.rect.x + o->rect.x * parent.scale, parent.rect.y + o->rect.y * parent.scale,
-                            o->rect.w * parent.scale, o->rect.h * parent.scale};
-    if (o->scale != 1.0f) {
-        float w = r.w * o->scale, h = r.h * o->scale;
-        r.x += (r.w - w) * o->pivot.x;
-        r.y += (r.h - h) * o->pivot.y;
+    Rect r = World::Layout(parent.rect, parent.scale, o->rect, o->fill, o->scale, o->pivot);
+    return {r, parent.scale};
+}
+}  // namespace
+
+Rect World::Layout(const Rect& parent, float& scale, const Rect& local, bool fill, float ownScale, Vec2 pivot) {
+    Rect r = fill ? parent
+                  : Rect{parent.x + local.x * scale, parent.y + local.y * scale, local.w * scale, local.h * scale};
+    if (ownScale != 1.0f) {
+        float w = r.w * ownScale, h = r.h * ownScale;
+        r.x += (r.w - w) * pivot.x;
+        r.y += (r.h - h) * pivot.y;
         r.w = w;
         r.h = h;
     }
-    return {r, parent.scale * o->scale};
+    scale *= ownScale;
+    return r;
 }
-}  // namespace
+
+float World::WorldScale(Obj object) const {
+    SceneObject* o = object.Get();
+    return o ? Place(o).scale : 1.0f;
+}
 
 Rect World::WorldRect(Obj object) const {
     SceneObject* o = object.Get();

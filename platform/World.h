@@ -42,6 +42,11 @@ public:
     bool SetParent(Obj object, Obj parent);
     void Keep(Obj object);
     Rect WorldRect(Obj object) const;
+    // Canvas units per local unit of the object's children.
+    float WorldScale(Obj object) const;
+    // Where an object with these layout values sits in a parent placed at `parent`, whose
+    // local units are `scale` canvas units; `scale` becomes the object's own.
+    static Rect Layout(const Rect& parent, float& scale, const Rect& local, bool fill, float ownScale, Vec2 pivot);
 
     // The first object of that name in tree order, the current screen before kept objects;
     // "a/b" names b under some a. Objects waiting to be destroyed are not found.

@@ -1,8 +1,10 @@
 #include "stage/Move.h"
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
+#include "stage/TravelMap.h"
 #include "state/Global.h"
 
 void Move::OnCreate() { stage = engine::World::Get().Find("stage"); }
@@ -27,6 +29,10 @@ void Move::OnMove(const std::string& sceneName) {
     }
     now.Destroy();
     now = next;
+    // The places one move away are made ready while the player looks at this one.
+    std::vector<std::string> ahead;
+    for (const std::string& place : Neighbours(sceneName)) ahead.push_back("GameScenes/" + place);
+    engine::Engine::Get().PrefetchPlaces(path, std::move(ahead), stage);
     if (sceneName != "ending") Global::instance->presentScene = sceneName;
     Global::instance->OnSave();
 }

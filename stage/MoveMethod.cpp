@@ -4,72 +4,73 @@
 #include "platform/Registry.h"
 #include "audio/AudioManager.h"
 #include "stage/Move.h"
+#include "stage/TravelMap.h"
 #include "state/Global.h"
 
 void MoveMethod::OnStart() { move = Move::Find(); }
 
-void MoveMethod::Go(const char* location) {
-    if (move) move->OnMove(location);
+void MoveMethod::Go(const char* handler, size_t choice) {
+    if (move) move->OnMove(TravelTo(handler, choice));
 }
 
-void MoveMethod::EnterTownArea(const char* location) {
+void MoveMethod::EnterTownArea(const char* handler) {
     Global* g = Global::instance;
     if (!g->bgm_kumori) {
         AudioManager::instance->StopBGM();
         AudioManager::instance->PlayBGM(Music::Town);
     }
     g->bgm_kumori = true;
-    Go(location);
+    Go(handler);
 }
 
 void MoveMethod::Gotopark() {
     Global::instance->bgm_kumori = false;
-    Go("park");
+    Go("Gotopark");
 }
 void MoveMethod::Gotoscene1() {
     Global::instance->bgm_kumori = false;
-    Go("scene1");
+    Go("Gotoscene1");
 }
-void MoveMethod::Gotoscene1_end() { Go("scene1_end"); }
-void MoveMethod::Gotoscene2() { EnterTownArea("scene2"); }
+void MoveMethod::Gotoscene1_end() { Go("Gotoscene1_end"); }
+void MoveMethod::Gotoscene2() { EnterTownArea("Gotoscene2"); }
 void MoveMethod::Gotoscene2_cafe1() {
-    if (Global::instance->open_cafe) Go("scene2_cafe1");
+    if (Global::instance->open_cafe) Go("Gotoscene2_cafe1");
 }
-void MoveMethod::Gotoscene2_cafe2() { Go("scene2_cafe2"); }
-void MoveMethod::Gotoscene2_cafe3() { Go("scene2_cafe3"); }
+void MoveMethod::Gotoscene2_cafe2() { Go("Gotoscene2_cafe2"); }
+void MoveMethod::Gotoscene2_cafe3() { Go("Gotoscene2_cafe3"); }
 void MoveMethod::Gotoscene2_ice() {
     // Ji's back door is open only between the two endings.
     Global* g = Global::instance;
-    Go(g->from_end1 && !g->from_end2 ? "scene2_iceend" : "scene2_ice");
+    Go("Gotoscene2_ice", g->from_end1 && !g->from_end2 ? 1 : 0);
 }
-void MoveMethod::Gotoscene3() { EnterTownArea("scene3"); }
-void MoveMethod::Gotoscene3_street() { Go("scene3_street"); }
-void MoveMethod::Gotoscene3_bar1() { Go("scene3_bar1"); }
-void MoveMethod::Gotoscene3_bar2() { Go("scene3_bar2"); }
-void MoveMethod::Gotoscene4() { EnterTownArea("scene4"); }
+void MoveMethod::Gotoscene3() { EnterTownArea("Gotoscene3"); }
+void MoveMethod::Gotoscene3_street() { Go("Gotoscene3_street"); }
+void MoveMethod::Gotoscene3_bar1() { Go("Gotoscene3_bar1"); }
+void MoveMethod::Gotoscene3_bar2() { Go("Gotoscene3_bar2"); }
+void MoveMethod::Gotoscene4() { EnterTownArea("Gotoscene4"); }
 void MoveMethod::Gotoscene4_house() {
     for (int coin : Items::TollCoins)
         if (Global::instance->status[coin] != "used") return;
-    Go("scene4_house");
+    Go("Gotoscene4_house");
 }
-void MoveMethod::Gotoscene4_room1() { Go("scene4_room1"); }
+void MoveMethod::Gotoscene4_room1() { Go("Gotoscene4_room1"); }
 void MoveMethod::Gotoscene4_room1book() {
     Global* g = Global::instance;
-    if (g->lever_ok && !g->push_bookbutton) Go("scene4_room1book");
+    if (g->lever_ok && !g->push_bookbutton) Go("Gotoscene4_room1book");
 }
-void MoveMethod::Gotoscene4_room2() { Go("scene4_room2"); }
+void MoveMethod::Gotoscene4_room2() { Go("Gotoscene4_room2"); }
 void MoveMethod::Gotoscene5_EVup() {
-    if (Global::instance->push_bookbutton) Go("scene5_EVup");
+    if (Global::instance->push_bookbutton) Go("Gotoscene5_EVup");
 }
-void MoveMethod::Gotoup_animation() { Go("up_animation"); }
-void MoveMethod::Gotoscene5() { Go("scene5"); }
-void MoveMethod::Gotoscene5_EVdown() { Go("scene5_down"); }
-void MoveMethod::Gotoscene5_entarnce() { Go("scene5_entrance"); }
-void MoveMethod::Gotoscene5_door() { Go("scene5_door"); }
-void MoveMethod::Gotoscene5_room1() { Go("scene5_room1"); }
-void MoveMethod::Gotoscene5_room2() { Go("scene5_room2"); }
-void MoveMethod::Gotoscene5_room3() { Go("scene5_room3"); }
-void MoveMethod::Gotoscene5_room4() { Go("scene5_room4"); }
+void MoveMethod::Gotoup_animation() { Go("Gotoup_animation"); }
+void MoveMethod::Gotoscene5() { Go("Gotoscene5"); }
+void MoveMethod::Gotoscene5_EVdown() { Go("Gotoscene5_EVdown"); }
+void MoveMethod::Gotoscene5_entarnce() { Go("Gotoscene5_entarnce"); }
+void MoveMethod::Gotoscene5_door() { Go("Gotoscene5_door"); }
+void MoveMethod::Gotoscene5_room1() { Go("Gotoscene5_room1"); }
+void MoveMethod::Gotoscene5_room2() { Go("Gotoscene5_room2"); }
+void MoveMethod::Gotoscene5_room3() { Go("Gotoscene5_room3"); }
+void MoveMethod::Gotoscene5_room4() { Go("Gotoscene5_room4"); }
 
 namespace {
 const bool registered = engine::Script<MoveMethod>("MoveMethod")

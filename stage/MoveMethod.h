@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "platform/Component.h"
 
 class Move;
@@ -42,6 +44,7 @@ protected:
     void OnStart() override;
 
 private:
-    void Go(const char* location);
-    void EnterTownArea(const char* location);
+    // Where the handler of that name leads (stage/TravelMap).
+    void Go(const char* handler, size_t choice = 0);
+    void EnterTownArea(const char* handler);
 };

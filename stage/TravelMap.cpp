@@ -1,6 +1,8 @@
 #include "stage/TravelMap.h"
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 #include "platform/Button.h"
 #include "platform/Registry.h"
@@ -39,6 +41,58 @@ const std::vector<TravelLocation>& TravelMap() {
         {"scene5_room4", "Scene5_room4Manager", {"Gotoscene5_door", "Gotoscene1"}},
     };
     return map;
+}
+
+const std::vector<TravelWay>& TravelWays() {
+    static const std::vector<TravelWay> ways = {
+        {"Gotopark", {"park"}},
+        {"Gotoscene1", {"scene1"}},
+        {"Gotoscene1_end", {"scene1_end"}},
+        {"Gotoscene2", {"scene2"}},
+        {"Gotoscene2_cafe1", {"scene2_cafe1"}},
+        {"Gotoscene2_cafe2", {"scene2_cafe2"}},
+        {"Gotoscene2_cafe3", {"scene2_cafe3"}},
+        {"Gotoscene2_ice", {"scene2_ice", "scene2_iceend"}},
+        {"Gotoscene3", {"scene3"}},
+        {"Gotoscene3_street", {"scene3_street"}},
+        {"Gotoscene3_bar1", {"scene3_bar1"}},
+        {"Gotoscene3_bar2", {"scene3_bar2"}},
+        {"Gotoscene4", {"scene4"}},
+        {"Gotoscene4_house", {"scene4_house"}},
+        {"Gotoscene4_room1", {"scene4_room1"}},
+        {"Gotoscene4_room1book", {"scene4_room1book"}},
+        {"Gotoscene4_room2", {"scene4_room2"}},
+        {"Gotoscene5_EVup", {"scene5_EVup"}},
+        {"Gotoup_animation", {"up_animation"}},
+        {"Gotoscene5", {"scene5"}},
+        {"Gotoscene5_EVdown", {"scene5_down"}},
+        {"Gotoscene5_entarnce", {"scene5_entrance"}},
+        {"Gotoscene5_door", {"scene5_door"}},
+        {"Gotoscene5_room1", {"scene5_room1"}},
+        {"Gotoscene5_room2", {"scene5_room2"}},
+        {"Gotoscene5_room3", {"scene5_room3"}},
+        {"Gotoscene5_room4", {"scene5_room4"}},
+    };
+    return ways;
+}
+
+const char* TravelTo(const char* handler, size_t choice) {
+    for (const auto& way : TravelWays())
+        if (std::string_view(way.handler) == handler) return choice < way.to.size() ? way.to[choice] : "";
+    return "";
+}
+
+std::vector<std::string> Neighbours(const std::string& location) {
+    std::vector<std::string> out;
+    for (const auto& loc : TravelMap()) {
+        if (location != loc.name) continue;
+        for (const char* travel : loc.travel)
+            for (const auto& way : TravelWays())
+                if (std::string_view(way.handler) == travel)
+                    for (const char* to : way.to)
+                        if (std::find(out.begin(), out.end(), to) == out.end()) out.push_back(to);
+    }
+    return out;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,3 +12,15 @@ struct TravelLocation {
 };
 
 const std::vector<TravelLocation>& TravelMap();
+
+// Where a travel handler leads: one location, or for the ice-cream shop's door one of two,
+// by the endings.
+struct TravelWay {
+    const char* handler;
+    std::vector<const char*> to;
+};
+const std::vector<TravelWay>& TravelWays();
+// The location the handler leads to (its `choice`-th), "" for none.
+const char* TravelTo(const char* handler, size_t choice = 0);
+// Every location one travel button away from the location, in the map's order.
+std::vector<std::string> Neighbours(const std::string& location);

@@ -197,6 +197,81 @@ TEST_F(RendererTest, RastersStayWithinTheirBudget) {
     ExpectNear(At(600, 200), {0, 0, 255, 255}, 0, "b again, rasterised anew");
 }
 
+// What is made ahead of need is exactly what the frame later asks for (tints, stretches, a
+// sprite between pixels included), and draws the same pixels as rasters made by the frame.
+TEST_F(RendererTest, RastersMadeAheadAreTheOnesTheFrameDraws) {
+    DrawList list;
+    list.FillRect(kFull, {0, 0, 0, 255});
+    list.DrawSprite({"a.svg"}, {0, 0, 400, 400}, {});
+    list.DrawSprite({"wide.svg"}, {500, 0, 300, 300}, {200, 100, 50, 255});  // tinted, stretched
+    list.DrawSprite({"disc.svg"}, {100.5f, 600.25f, 200, 200}, {});         // between pixels
+    list.DrawSprite({"missing.svg"}, {0, 900, 100, 100}, {});
+    auto draw = [&] {
+        renderer.Prepare(list);
+        renderer.BeginFrame();
+        list.Replay(renderer);
+        renderer.EndFrame();
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer.ReadFrame(rgba, w, h));
+        return rgba;
+    };
+    std::vector<uint8_t> drawn = draw();
+    renderer.ClearCaches();
+
+    renderer.Prefetch(list, renderer.DrawMark());
+    renderer.FinishPrefetch();
+    EXPECT_FALSE(renderer.Prefetching());
+    EXPECT_TRUE(renderer.HasRaster("a.svg"));
+    long before = renderer.RasterisedOnDemand();
+    std::vector<uint8_t> ahead = draw();
+    // Only the missing one is tried again (a failure is not kept from a prefetch).
+    EXPECT_EQ(renderer.RasterisedOnDemand() - before, 1);
+    EXPECT_TRUE(ahead == drawn);
+
+    // A sprite sliding between pixels keeps one raster.
+    before = renderer.RasterisedOnDemand();
+    for (float y : {600.0f, 600.5f, 601.75f}) {
+        renderer.BeginFrame();
+        renderer.DrawSprite({"disc.svg"}, {100, y, 200, 200}, {});
+        renderer.EndFrame();
+    }
+    EXPECT_EQ(renderer.RasterisedOnDemand(), before);
+}
+
+// Leaving a place drops what only it drew; what is on show is kept even in a frame long
+// since drawn (a still window draws nothing new); what is made ahead stays within the budget.
+TEST_F(RendererTest, RastersMadeAheadKeepToTheBudgetAndSpareWhatIsOnShow) {
+    const size_t one = 400 * 400 * 4;
+    renderer.BeginFrame();
+    renderer.DrawSprite({"b.svg"}, {0, 0, 400, 400}, {});  // the place left behind
+    renderer.EndFrame();
+    long moved = renderer.DrawMark() + 1;
+    renderer.BeginFrame();
+    renderer.DrawSprite({"a.svg"}, {0, 0, 400, 400}, {});  // the new place, on show
+    renderer.EndFrame();
+
+    renderer.SetRasterBudget(2 * one + one / 2);
+    DrawList ahead;
+    ahead.DrawSprite({"wide.svg"}, {0, 0, 400, 200}, {});  // half a raster: fits
+    ahead.DrawSprite({"b.svg"}, {0, 0, 400, 400}, {200, 200, 200, 255});  // fits
+    ahead.DrawSprite({"disc.svg"}, {0, 0, 400, 400}, {});                // would not fit
+    renderer.Prefetch(ahead, moved + 5);
+    renderer.FinishPrefetch();
+    EXPECT_FALSE(renderer.HasRaster("disc.svg"));
+    EXPECT_TRUE(renderer.HasRaster("a.svg"));
+    EXPECT_TRUE(renderer.HasRaster("wide.svg"));
+    EXPECT_EQ(renderer.RasterBytes(), one + one / 2 + one);  // a, wide and the tinted b
+    EXPECT_LE(renderer.RasterBytes(), 2 * one + one / 2);
+
+    // The untinted b was the left place's own: it went.
+    long before = renderer.RasterisedOnDemand();
+    renderer.BeginFrame();
+    renderer.DrawSprite({"b.svg"}, {0, 0, 400, 400}, {});
+    renderer.EndFrame();
+    EXPECT_EQ(renderer.RasterisedOnDemand() - before, 1);
+}
+
 TEST_F(RendererTest, APressedButtonTintsItsOwnShape) {
     struct Case {
         const char* what;
@@ -262,6 +337,20 @@ TEST_F(RendererTest, APictureInBandsIsThePictureWhole) {
         for (size_t i = 0; i < whole.size(); ++i) worst = std::max(worst, std::abs(int(whole[i]) - int(banded[i])));
         EXPECT_EQ(worst, 0) << bands << " bands";
     }
+    // Drawn a few rows at a time, as a page's idle frames do.
+    SvgRaster::Steps steps(file, 600, 2000);
+    int slices = 0;
+    while (!steps.Step(37)) ++slices;
+    EXPECT_GT(slices, 10);
+    SDL_Surface* sliced = steps.Take(error);
+    ASSERT_NE(sliced, nullptr) << error;
+    SvgRaster::Read(sliced, banded, bw, bh);
+    SvgRaster::Free(sliced);
+    EXPECT_TRUE(banded == whole);
+    SvgRaster::Steps broken(root.Path() + "/none.svg", 10, 10);
+    EXPECT_TRUE(broken.Step(1));
+    EXPECT_EQ(broken.Take(error), nullptr);
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ TEST_F(TravelTest, TheTravelMapAndTheTravelHandlersAgreeBothWays) {
         game.Frames(1);
         EXPECT_NE(Location(), from->second) << "did not move";
         EXPECT_TRUE(onMap(Location())) << "moved to " << Location() << ", not on the map";
+        EXPECT_EQ(Location(), TravelTo(handler.name.c_str())) << "not where its way leads";
     }
 }
 
