@@ -320,6 +320,7 @@ void Engine::PrefetchPlaces(const std::string& here, std::vector<std::string> ah
     }
     prefetchHere_ = here;
     prefetchPlaces_ = std::move(ahead);
+    renderer_.WithdrawPrefetch();
     prefetchParent_ = parent;
     prefetchSince_ = renderer_.DrawMark() + 1;
     prefetchShown_ = false;

@@ -136,6 +136,11 @@ void RasterWork::Queue(std::vector<Request> requests) {
     wake_.notify_one();
 }
 
+void RasterWork::Withdraw() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.clear();
+}
+
 std::optional<RasterWork::Made> RasterWork::Claim(const Key& key) {
     std::unique_lock<std::mutex> lock(mutex_);
     waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [&](const Request& r) { return r.key == key; }),

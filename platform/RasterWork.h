@@ -52,6 +52,8 @@ public:
 
     // What waits is replaced by these, in order; the one being made goes on.
     void Queue(std::vector<Request> requests);
+    // Nothing more is begun (what is begun is finished).
+    void Withdraw();
     // The key's picture if it is made or being made (waited for); a waiting request for it
     // is withdrawn, as the caller makes it now.
     std::optional<Made> Claim(const Key& key);

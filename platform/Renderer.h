@@ -96,6 +96,9 @@ public:
     // Once a frame: takes in what was made; idle (nothing drawn) and without threads, works
     // on the rest for a slice of the frame.
     void PrefetchStep(bool idle);
+    // The player moved on: what was wanted next is no longer begun (it would compete with
+    // the new place's own first frame).
+    void WithdrawPrefetch() { work_.Withdraw(); }
     bool Prefetching() const;
     // Whether some raster of the sprite is kept (for tests).
     bool HasRaster(const std::string& path) const;

@@ -130,7 +130,7 @@ TEST_F(RendererTest, AFramesNewSpritesAreRasterisedTogetherBeforeItIsDrawn) {
 // A screen's pictures rasterised ahead, while the window opens, are exactly those its first
 // frame draws: a picture fading in from clear included, nothing made twice, whether the
 // frame's Prepare or a draw is the first to want them.
-TEST_F(RendererTest, RastersMadeAheadAreTheOnesTheFrameDraws) {
+TEST_F(RendererTest, PlacesPrefetchedAreRasterisedAsTheFrameAsks) {
     auto screen = [](uint8_t fade) {
         DrawList list;
         list.FillRect(kFull, {0, 0, 0, 255});
@@ -241,7 +241,7 @@ TEST_F(RendererTest, RastersMadeAheadAreTheOnesTheFrameDraws) {
 
 // Leaving a place drops what only it drew; what is on show is kept even in a frame long
 // since drawn (a still window draws nothing new); what is made ahead stays within the budget.
-TEST_F(RendererTest, RastersMadeAheadKeepToTheBudgetAndSpareWhatIsOnShow) {
+TEST_F(RendererTest, PrefetchKeepsToTheBudgetAndSparesWhatIsOnShow) {
     const size_t one = 400 * 400 * 4;
     renderer.BeginFrame();
     renderer.DrawSprite({"b.svg"}, {0, 0, 400, 400}, {});  // the place left behind
