@@ -72,6 +72,7 @@ bool Engine::Boot(const EngineOptions& options, std::string& error) {
     if (!renderer_.Init(options.headless, options.windowWidth, options.windowHeight, options.vsync, error))
         return false;
     renderer_.SetFontPath(FindFont(Resources::DataRoot()));
+    renderer_.SetPicture(&shown_);
     // A read of a frame that was not drawn draws it first, from the picture recorded.
     renderer_.SetBeforeRead([this] {
         if (canvasStale_) Paint();

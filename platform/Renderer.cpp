@@ -122,6 +122,8 @@ void Renderer::ClearCaches() {
 }
 
 void Renderer::Shutdown() {
+    if (readCanvas_) SDL_DestroyTexture(readCanvas_);
+    readCanvas_ = nullptr;
     ClearCaches();
     for (auto& [_, f] : fonts_)
         if (f) TTF_CloseFont(f);
@@ -143,20 +145,66 @@ void Renderer::SetVSync(bool vsync) {
     if (renderer_ && !headless_) SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
 }
 
-void Renderer::BeginFrame() {
-    if (!renderer_) return;
-    ++frame_;
-    SDL_SetRenderTarget(renderer_, canvas_);
-    commands_.clear();
-    // The clear is a draw like any other, so a full-screen picture above skips it.
-    FillRect({0, 0, float(kCanvasWidth), float(kCanvasHeight)}, Color{0, 0, 0, 255});
-    DrawContext::SetCurrent(this);
-}
-
 static SDL_Rect Letterbox(int ww, int wh) {
     float scale = std::min(static_cast<float>(ww) / kCanvasWidth, static_cast<float>(wh) / kCanvasHeight);
     int w = static_cast<int>(kCanvasWidth * scale), h = static_cast<int>(kCanvasHeight * scale);
     return {(ww - w) / 2, (wh - h) / 2, w, h};
+}
+
+void Renderer::ChooseDrawSize() {
+    drawW_ = kCanvasWidth;
+    drawH_ = kCanvasHeight;
+    if (headless_ || fullSize_) return;
+    // Before the window opens, the size asked for (rasters made ahead are made at it).
+    int ow = windowWidth_, oh = windowHeight_;
+    if (renderer_) {
+        // The software renderer gives the size of the target being drawn, not the window's.
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        if (target) SDL_SetRenderTarget(renderer_, nullptr);
+        int rc = SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        if (target) SDL_SetRenderTarget(renderer_, target);
+        if (rc != 0) return;
+    }
+    // A window larger than the canvas gets the canvas scaled up, as before.
+    SDL_Rect box = Letterbox(ow, oh);
+    if (box.w > 0 && box.h > 0 && box.w < kCanvasWidth) {
+        drawW_ = box.w;
+        drawH_ = box.h;
+    }
+}
+
+void Renderer::BeginFrame() {
+    if (!renderer_) return;
+    ChooseDrawSize();
+    SDL_Texture* target = canvas_;
+    if (fullSize_) {
+        if (!readCanvas_)
+            readCanvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kCanvasWidth,
+                                            kCanvasHeight);
+        target = readCanvas_;
+    } else {
+        // The frame goes to the window as it is; rasters are made again at the new size.
+        int w = 0, h = 0;
+        if (canvas_) SDL_QueryTexture(canvas_, nullptr, nullptr, &w, &h);
+        if (w != drawW_ || h != drawH_) {
+            SDL_Texture* resized = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, drawW_, drawH_);
+            if (resized) {
+                if (canvas_) SDL_DestroyTexture(canvas_);
+                canvas_ = resized;
+            } else {
+                drawW_ = w;
+                drawH_ = h;
+            }
+        }
+        target = canvas_;
+        // Not counted for a read's frame, so the rasters on show stay as recently used as its own.
+        ++frame_;
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    commands_.clear();
+    // The clear is a draw like any other, so a full-screen picture above skips it.
+    FillRect({0, 0, float(kCanvasWidth), float(kCanvasHeight)}, Color{0, 0, 0, 255});
+    DrawContext::SetCurrent(this);
 }
 
 void Renderer::EndFrame() {
@@ -185,13 +233,16 @@ void Renderer::EndFrame() {
                                        }),
                         pictures_.end());
     }
-    if (headless_) return;
+    if (headless_ || fullSize_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     int ow, oh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_Rect dst = Letterbox(ow, oh);
+    if (dst.w != ow || dst.h != oh) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    // Unscaled unless the window changed size since the frame began (it is redrawn then).
     SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
 }
@@ -208,13 +259,31 @@ Vec2 Renderer::WindowToCanvas(float x, float y) const {
 bool Renderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!renderer_) return false;
     if (beforeRead_) beforeRead_();
+    SDL_Texture* source = canvas_;
+    width = drawW_;
+    height = drawH_;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, canvas_);
-    width = kCanvasWidth;
-    height = kCanvasHeight;
+    if ((drawW_ != kCanvasWidth || drawH_ != kCanvasHeight) && picture_) {
+        // The window shows a smaller picture; a photograph or a screenshot is of the canvas.
+        fullSize_ = true;
+        Prepare(*picture_);
+        BeginFrame();
+        picture_->Replay(*this);
+        EndFrame();
+        fullSize_ = false;
+        source = readCanvas_;
+        width = kCanvasWidth;
+        height = kCanvasHeight;
+        ChooseDrawSize();
+    }
+    SDL_SetRenderTarget(renderer_, source);
     rgba.resize(static_cast<size_t>(width) * height * 4);
-    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4);
+    int rc = source ? SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) : -1;
     SDL_SetRenderTarget(renderer_, previous);
+    if (source == readCanvas_ && readCanvas_) {
+        SDL_DestroyTexture(readCanvas_);  // 8 MB, for the odd photograph
+        readCanvas_ = nullptr;
+    }
     return rc == 0;
 }
 
@@ -245,7 +314,6 @@ static SDL_Rect SpritePixels(const Rect& r) {
 }
 
 namespace {
-constexpr SDL_Rect kCanvasRect{0, 0, kCanvasWidth, kCanvasHeight};
 SDL_Rect Sdl(const auto& b) { return {b.x, b.y, b.w, b.h}; }
 // Rows of a plain texture; a taller fill is drawn as several unscaled copies of it.
 constexpr int kPlainRows = 240;
@@ -276,12 +344,40 @@ void Subtract(const SDL_Rect& a, const SDL_Rect& b, std::vector<SDL_Rect>& out) 
 }
 }  // namespace
 
+// Where a scaled edge falls: monotonic, so what abuts or covers on the canvas still does.
+static int ScaleEdge(int v, int to, int from) {
+    return to == from ? v : static_cast<int>(std::floor(double(v) * to / from + 0.5));
+}
+// A length that shows keeps at least a pixel: a hairline stays visible in a small window.
+static int ScaleLength(int v, int to, int from) {
+    if (to == from || v <= 0) return v;
+    return std::max(1, static_cast<int>(std::floor(double(v) * to / from + 0.5)));
+}
+
+Renderer::Box Renderer::Edges(int x, int y, int w, int h) const {
+    int x0 = ScaleEdge(x, drawW_, kCanvasWidth), y0 = ScaleEdge(y, drawH_, kCanvasHeight);
+    int x1 = ScaleEdge(x + w, drawW_, kCanvasWidth), y1 = ScaleEdge(y + h, drawH_, kCanvasHeight);
+    if (w > 0) x1 = std::max(x1, x0 + 1);
+    if (h > 0) y1 = std::max(y1, y0 + 1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Renderer::Box Renderer::Placed(int x, int y, int w, int h) const {
+    return {ScaleEdge(x, drawW_, kCanvasWidth), ScaleEdge(y, drawH_, kCanvasHeight), ScaleLength(w, drawW_, kCanvasWidth),
+            ScaleLength(h, drawH_, kCanvasHeight)};
+}
+
+Renderer::PixelSize Renderer::RasterSize(const Rect& rect) const {
+    SDL_Rect r = SpritePixels(rect);
+    return {ScaleLength(r.w, drawW_, kCanvasWidth), ScaleLength(r.h, drawH_, kCanvasHeight)};
+}
+
 void Renderer::Record(Command c) {
     if (c.dst.w <= 0 || c.dst.h <= 0) return;
     if (!c.texture || c.exact) {
-        // Off-canvas parts go now, so that the cover test sees only what can show.
-        SDL_Rect dst = Sdl(c.dst), clipped;
-        if (!SDL_IntersectRect(&dst, &kCanvasRect, &clipped)) return;
+        // Off-target parts go now, so that the cover test sees only what can show.
+        SDL_Rect dst = Sdl(c.dst), clipped, target{0, 0, drawW_, drawH_};
+        if (!SDL_IntersectRect(&dst, &target, &clipped)) return;
         if (c.texture) {
             c.src.x += clipped.x - c.dst.x;
             c.src.y += clipped.y - c.dst.y;
@@ -397,7 +493,7 @@ SDL_Texture* Renderer::PlainTexture(Color color) {
 void Renderer::FillRect(const Rect& rect, Color color) {
     if (!renderer_ || color.a == 0) return;
     SDL_Rect r = ToPixels(rect);
-    Record({nullptr, {}, {r.x, r.y, r.w, r.h}, color, color.a == 255, true});
+    Record({nullptr, {}, Edges(r.x, r.y, r.w, r.h), color, color.a == 255, true});
 }
 
 RasterWork::Request Renderer::Locate(const RasterKey& key) {
@@ -435,8 +531,9 @@ Renderer::Raster* Renderer::SpriteRaster(const std::string& path, int w, int h, 
 
 std::vector<Renderer::RasterKey> Renderer::SpriteKeys(const DrawList& list, bool clearToo) {
     std::vector<RasterKey> keys;
+    ChooseDrawSize();
     list.ForEachSprite([&](const std::string& path, const Rect& rect, Color tint) {
-        SDL_Rect r = SpritePixels(rect);
+        PixelSize r = RasterSize(rect);
         if (path.empty() || r.w <= 0 || r.h <= 0 || (tint.a == 0 && !clearToo)) return;
         RasterKey key{path, r.w, r.h, (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b};
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
@@ -648,8 +745,9 @@ Renderer::Raster* Renderer::RoundedMask(int w, int h, int radius, uint32_t rgb) 
 
 void Renderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
     if (!renderer_ || color.a == 0) return;
-    SDL_Rect r = ToPixels(rect);
-    int rad = std::clamp(static_cast<int>(radius + 0.5f), 0, std::min(r.w, r.h) / 2);
+    SDL_Rect p = ToPixels(rect);
+    Box r = Placed(p.x, p.y, p.w, p.h);
+    int rad = std::clamp(ScaleEdge(static_cast<int>(radius + 0.5f), drawW_, kCanvasWidth), 0, std::min(r.w, r.h) / 2);
     if (rad == 0) return FillRect(rect, color);
     if (r.w <= 0 || r.h <= 0) return;
     Raster* mask = RoundedMask(r.w, r.h, rad, (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
@@ -708,8 +806,10 @@ bool Renderer::LoadSprite(const std::string& path, int w, int h, std::string& er
 
 void Renderer::DrawSprite(const Sprite& sprite, const Rect& rect, Color tint) {
     if (!renderer_ || sprite.empty() || tint.a == 0) return;
-    SDL_Rect r = SpritePixels(rect);
-    if (r.w <= 0 || r.h <= 0) return;
+    SDL_Rect p = SpritePixels(rect);
+    if (p.w <= 0 || p.h <= 0) return;
+    PixelSize size = RasterSize(rect);
+    Box r{ScaleEdge(p.x, drawW_, kCanvasWidth), ScaleEdge(p.y, drawH_, kCanvasHeight), size.w, size.h};
     Raster* raster = SpriteRaster(sprite.path, r.w, r.h, (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b);
     raster->lastUsed = frame_;
     if (!raster->texture) return;
@@ -772,7 +872,7 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const R
                       style.color.a;
     int size = TextLayout::Scaled(style.size);
     int shape = (style.wrap ? 1 : 0) | static_cast<int>(style.align) << 1;
-    TextKey key{text, size, box.w, box.h, shape, packed};
+    TextKey key{text, size, box.w, box.h, shape, packed, drawW_};
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         TextBlock block = LayOutText(text, style, rect);
@@ -784,7 +884,9 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const R
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, block.width), std::max(1, block.height), 32,
                                                         SDL_PIXELFORMAT_RGBA32);
         if (!s) return;
-        SDL_FillRect(s, nullptr, 0);
+        bool scaled = drawW_ != kCanvasWidth || drawH_ != kCanvasHeight;
+        // Scaled down, clear pixels of the text's own colour keep dark fringes off its edges.
+        SDL_FillRect(s, nullptr, scaled ? SDL_MapRGBA(s->format, c.r, c.g, c.b, 0) : 0);
         for (size_t i = 0; i < block.lines.size(); ++i) {
             if (block.lines[i].empty()) continue;
             SDL_Surface* line = TTF_RenderUTF8_Blended(font, block.lines[i].c_str(), c);
@@ -796,8 +898,23 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const R
             SDL_BlitSurface(line, nullptr, s, &at);
             SDL_FreeSurface(line);
         }
+        TextTexture entry{nullptr, s->w, s->h, s->w, s->h, frame_};
+        if (scaled) {
+            // Laid out and drawn at the canvas's size, then scaled once: the lines break where
+            // they do on the canvas.
+            Box shown = Placed(0, 0, s->w, s->h);
+            SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, shown.w, shown.h, 32, SDL_PIXELFORMAT_RGBA32);
+            if (small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0) {
+                SDL_FreeSurface(s);
+                s = small;
+            } else if (small) {
+                SDL_FreeSurface(small);
+            }
+            entry.tw = s->w;
+            entry.th = s->h;
+        }
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-        TextTexture entry{t, s->w, s->h, frame_};
+        entry.texture = t;
         SDL_FreeSurface(s);
         if (!t) return;
         it = texts_.emplace(key, entry).first;
@@ -809,7 +926,8 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const R
     else if (style.align == Align::Right) dst.x = box.x + box.w - tt.w;
     if (style.valign == VAlign::Middle) dst.y = box.y + (box.h - tt.h) / 2;
     else if (style.valign == VAlign::Bottom) dst.y = box.y + box.h - tt.h;
-    Record({tt.texture, {0, 0, tt.w, tt.h}, {dst.x, dst.y, dst.w, dst.h}, Color{255, 255, 255, style.color.a}, false, true});
+    Box at{ScaleEdge(dst.x, drawW_, kCanvasWidth), ScaleEdge(dst.y, drawH_, kCanvasHeight), tt.tw, tt.th};
+    Record({tt.texture, {0, 0, tt.tw, tt.th}, at, Color{255, 255, 255, style.color.a}, false, true});
 }
 
 void Renderer::DrawPicture(const std::shared_ptr<const Picture>& picture, uint64_t version, const Rect& rect,
@@ -836,8 +954,9 @@ void Renderer::DrawPicture(const std::shared_ptr<const Picture>& picture, uint64
         found->version = version;
     }
     found->lastUsed = frame_;
-    SDL_Rect r = ToPixels(rect);
-    Record({found->texture, {0, 0, picture->width, picture->height}, {r.x, r.y, r.w, r.h}, tint, tint.a == 255,
+    SDL_Rect p = ToPixels(rect);
+    Box r = Edges(p.x, p.y, p.w, p.h);
+    Record({found->texture, {0, 0, picture->width, picture->height}, r, tint, tint.a == 255,
             picture->width == r.w && picture->height == r.h});
 }
 

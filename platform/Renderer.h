@@ -21,6 +21,8 @@ namespace engine {
 
 // Draws the portrait canvas into an offscreen target, then letterboxes it into the window.
 // Headless, there is no window: the target is still drawn, so read-back and screenshots work.
+// A window smaller than the canvas gets a target of its own size: sprites are rasterised at
+// the size they show, and the present is a plain copy. A read still gets the whole canvas.
 //
 // A frame's draws are recorded and run at its end, so that what a later opaque draw covers
 // is never drawn: software drawing is paid per pixel. Opaque draws do not blend, and a
@@ -47,7 +49,9 @@ public:
 
     // Called before a read, so a frame that was not drawn yet can be.
     void SetBeforeRead(std::function<void()> beforeRead) { beforeRead_ = std::move(beforeRead); }
-    // The last drawn frame, RGBA bytes, rows top to bottom.
+    // The picture a read draws again at the canvas's size when the window shows it smaller.
+    void SetPicture(const DrawList* shown) { picture_ = shown; }
+    // The last drawn frame at the canvas's size, RGBA bytes, rows top to bottom.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
     bool SaveScreenshot(const std::string& path);
 
@@ -62,6 +66,15 @@ public:
     // Rasters not drawn since the mark go (a place that was left); the mark is a DrawMark().
     long DrawMark() const { return frame_; }
     void DropRastersUnusedSince(long mark);
+
+    // The pixels a sprite shown at rect is rasterised at, on the target being drawn (the
+    // window's scale): a raster of another size is a different raster.
+    struct PixelSize {
+        int w = 0, h = 0;
+    };
+    PixelSize RasterSize(const Rect& rect) const;
+    // The size frames are drawn at: the canvas's, or a smaller window's letterbox.
+    PixelSize DrawSize() const { return {drawW_, drawH_}; }
 
     // What the last frame drew, for tests and benchmarks: draws recorded, and those (or the
     // parts of them) that were skipped because an opaque draw above covered them.
@@ -134,7 +147,7 @@ private:
     Raster* SpriteRaster(const std::string& path, int w, int h, uint32_t rgb);
     // The rasters a list draws, each once, keyed as its draws will ask for them; clear ones
     // too if asked (a picture fading in is clear at first).
-    static std::vector<RasterKey> SpriteKeys(const DrawList& list, bool clearToo = false);
+    std::vector<RasterKey> SpriteKeys(const DrawList& list, bool clearToo = false);
     // Where a sprite's file is and whether it may be read (made on any thread after).
     static RasterWork::Request Locate(const RasterKey& key);
     void Report(const RasterWork::Made& made);
@@ -144,6 +157,10 @@ private:
     struct Ahead;
     void TakeAhead();
     Raster* RoundedMask(int w, int h, int radius, uint32_t rgb);
+    void ChooseDrawSize();
+    // Canvas pixels to target pixels: a fill's edges, or where a raster of its own size goes.
+    Box Edges(int x, int y, int w, int h) const;
+    Box Placed(int x, int y, int w, int h) const;
     Raster* Keep(RasterKey key, SDL_Surface* surface);
     Raster* Upload(RasterWork::Made made);
     SDL_Texture* PlainTexture(Color color);
@@ -160,6 +177,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* canvas_ = nullptr;
+    int drawW_ = kCanvasWidth, drawH_ = kCanvasHeight;  // canvas_'s size
+    bool fullSize_ = false;  // drawing the canvas's own size for a read
+    SDL_Texture* readCanvas_ = nullptr;
+    const DrawList* picture_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // headless drawing surface
     std::string fontPath_;
     std::map<int, TTF_Font*> fonts_;
@@ -181,13 +202,16 @@ private:
         std::string text;
         int size, boxW, boxH, shape;
         uint32_t color;
+        int drawW;  // the target's scale
         bool operator<(const TextKey& o) const {
-            return std::tie(text, size, boxW, boxH, shape, color) < std::tie(o.text, o.size, o.boxW, o.boxH, o.shape, o.color);
+            return std::tie(text, size, boxW, boxH, shape, color, drawW) <
+                   std::tie(o.text, o.size, o.boxW, o.boxH, o.shape, o.color, o.drawW);
         }
     };
     struct TextTexture {
         SDL_Texture* texture;
-        int w, h;
+        int w, h;    // laid out, in canvas pixels
+        int tw, th;  // the texture's own, scaled to the target
         long lastUsed;
     };
     std::map<TextKey, TextTexture> texts_;
