@@ -105,6 +105,7 @@ void Engine::AddService(Service service) {
 bool Engine::Launch(std::string& error, const std::string& screen) {
     World::Get().Reset();
     prefetchPlaces_.clear();
+    prefetchPending_ = false;
     prefetchHere_.clear();
     lastSeen_.clear();
     Input::Reset();
@@ -322,26 +323,34 @@ void Engine::PrefetchPlaces(const std::string& here, std::vector<std::string> ah
     prefetchHere_ = here;
     prefetchPlaces_ = std::move(ahead);
     renderer_.WithdrawPrefetch();
+    prefetchWanted_.Clear();
     prefetchParent_ = parent;
     prefetchSince_ = renderer_.DrawMark() + 1;
     prefetchShown_ = false;
+    prefetchPending_ = true;
 }
 
 void Engine::StepPrefetch(bool drew) {
     // The templates are read a frame after the new place is on show, so its own frame pays
     // nothing for them.
-    if (!prefetchParent_.Valid()) prefetchPlaces_.clear();  // the screen went
+    if (!prefetchParent_.Valid()) prefetchPending_ = false;  // the screen went
     bool shown = renderer_.DrawMark() >= prefetchSince_;
-    if (!prefetchPlaces_.empty() && shown && std::exchange(prefetchShown_, true)) {
+    if (prefetchPending_ && shown && std::exchange(prefetchShown_, true)) {
         Rect at = prefetchParent_.WorldRect();
         float scale = World::Get().WorldScale(prefetchParent_);
-        DrawList wanted;
-        for (const std::string& path : prefetchPlaces_) {
-            Resources::DrawTemplate(path, at, scale, wanted);
-            if (auto seen = lastSeen_.find(path); seen != lastSeen_.end()) seen->second.Replay(wanted);
+        // A template read for the first time costs some milliseconds: a few a frame.
+        uint64_t start = SDL_GetPerformanceCounter(), budget = SDL_GetPerformanceFrequency() / 250;
+        while (!prefetchPlaces_.empty() && SDL_GetPerformanceCounter() - start < budget) {
+            const std::string& path = prefetchPlaces_.front();
+            Resources::DrawTemplate(path, at, scale, prefetchWanted_);
+            if (auto seen = lastSeen_.find(path); seen != lastSeen_.end()) seen->second.Replay(prefetchWanted_);
+            prefetchPlaces_.erase(prefetchPlaces_.begin());
         }
-        prefetchPlaces_.clear();
-        renderer_.Prefetch(wanted, prefetchSince_);
+        if (prefetchPlaces_.empty()) {
+            renderer_.Prefetch(prefetchWanted_, prefetchSince_);
+            prefetchWanted_.Clear();
+            prefetchPending_ = false;
+        }
     }
     renderer_.PrefetchStep(!drew);
 }

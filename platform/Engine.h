@@ -81,7 +81,7 @@ public:
     // show under the parent and as they last showed; once the new place is drawn, what the
     // places left behind drew goes. Nothing when frames are drawn only on demand.
     void PrefetchPlaces(const std::string& here, std::vector<std::string> ahead, Obj parent);
-    bool Prefetching() const { return !prefetchPlaces_.empty() || renderer_.Prefetching(); }
+    bool Prefetching() const { return prefetchPending_ || renderer_.Prefetching(); }
 
     // Target frame rate and vertical sync (the game asks for 30 and no sync).
     void SetFramePacing(int targetFrameRate, bool vsync);
@@ -138,6 +138,8 @@ private:
     Obj prefetchParent_;
     long prefetchSince_ = 0;  // the renderer's first frame that shows the new place
     bool prefetchShown_ = false;
+    bool prefetchPending_ = false;  // the wanted list is still to be read and handed on
+    DrawList prefetchWanted_;
     uint64_t lastTicks_ = 0;  // performance counter at the start of the last frame
     uint64_t nextDue_ = 0;    // when the next frame is due
     int stillFrames_ = 0;     // frames since the picture last changed

@@ -30,7 +30,7 @@ const std::vector<TravelLocation>& TravelMap() {
         {"scene4_room2", "Scene4_room2Manager", {"Gotoscene4_house", "Gotoscene4_room1"}},
         {"scene4_room1book", "Scene4_room1bookManager", {"Gotoscene4_room1"}},
         {"scene5_EVup", "Scene5_EVupManager", {"Gotoscene4_room1", "Gotoup_animation"}},
-        {"up_animation", "Up_animationControl", {}},
+        {"up_animation", "Up_animationControl", {}, "scene5"},
         {"scene5", "Scene5Manager", {"Gotoscene5_entarnce", "Gotoscene5_EVdown"}},
         {"scene5_down", "", {"Gotoscene5_EVup"}},
         {"scene5_entrance", "Scene5_entranceManager", {"Gotoscene5", "Gotoscene5_door"}},
@@ -82,10 +82,17 @@ const char* TravelTo(const char* handler, size_t choice) {
     return "";
 }
 
+const char* TravelOnwards(const std::string& location) {
+    for (const auto& loc : TravelMap())
+        if (location == loc.name && loc.onwards) return loc.onwards;
+    return "";
+}
+
 std::vector<std::string> Neighbours(const std::string& location) {
     std::vector<std::string> out;
     for (const auto& loc : TravelMap()) {
         if (location != loc.name) continue;
+        if (loc.onwards) out.push_back(loc.onwards);
         for (const char* travel : loc.travel)
             for (const auto& way : TravelWays())
                 if (std::string_view(way.handler) == travel)

@@ -9,6 +9,7 @@ struct TravelLocation {
     const char* name;
     const char* script;  // "" where the location has none
     std::vector<const char*> travel;
+    const char* onwards = nullptr;  // where it moves on by itself (the lift's ride)
 };
 
 const std::vector<TravelLocation>& TravelMap();
@@ -22,5 +23,7 @@ struct TravelWay {
 const std::vector<TravelWay>& TravelWays();
 // The location the handler leads to (its `choice`-th), "" for none.
 const char* TravelTo(const char* handler, size_t choice = 0);
-// Every location one travel button away from the location, in the map's order.
+// Where the location moves on by itself, "" for none.
+const char* TravelOnwards(const std::string& location);
+// Every location one move away from the location (a travel button, or its moving on).
 std::vector<std::string> Neighbours(const std::string& location);

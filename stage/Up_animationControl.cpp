@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "audio/AudioManager.h"
 #include "stage/Move.h"
+#include "stage/TravelMap.h"
 
 void Up_animationControl::OnStart() {
     AudioManager::instance->PlaySE(Sfx::Start);
@@ -19,7 +20,7 @@ void Up_animationControl::AnimationEnd() {
         animator = nullptr;
     }
     if (!Found(Items::PlanCard)) GetItem(Items::PlanCard);
-    if (move) move->OnMove("scene5");
+    if (move) move->OnMove(TravelOnwards(object().Name()));
 }
 
 void Up_animationControl::AnimationPause() {

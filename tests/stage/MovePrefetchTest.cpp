@@ -25,19 +25,22 @@ protected:
     static engine::Renderer& Render() { return engine::Engine::Get().Render(); }
 
     // A saved game at the location, on the game screen, with what lies ahead made.
-    void StartAt(const std::string& location, const std::map<std::string, int>& flags = {}) {
+    void StartAt(const std::string& location, const std::map<std::string, int>& flags = {},
+                 const std::map<int, std::string>& statuses = {}) {
         game.Reset();
         game.Store().SetString("presentScene", location);
         for (const auto& [key, value] : flags) game.Store().SetInt(key, value);
+        for (const auto& [item, status] : statuses) game.Store().SetString("status" + std::to_string(item), status);
         ASSERT_TRUE(game.Store().Flush());
         ASSERT_TRUE(game.Launch("GameScene")) << game.Error();
         Settle();
     }
     // The player looks around until the places ahead are made.
     void Settle() {
-        game.Frames(2);
-        Render().FinishPrefetch();
-        game.Frames(1);
+        for (int i = 0; i < 20 && (i < 2 || engine::Engine::Get().Prefetching()); ++i) {
+            game.Frames(1);
+            Render().FinishPrefetch();
+        }
         EXPECT_FALSE(engine::Engine::Get().Prefetching());
     }
     // Sprites the move's own frame had to rasterise.
@@ -67,6 +70,18 @@ TEST_F(MovePrefetchTest, AMoveToAPlaceMadeAheadRasterisesNothing) {
         StartAt(c.from);
         EXPECT_EQ(Move(c.handler, c.to), 0);
     }
+}
+
+// The lift's ride moves on to the hall by itself: that is a move as well, and so is every
+// frame of the ride, the view sliding between pixels. (A second ride: the first one's end
+// also opens the plan card's view.)
+TEST_F(MovePrefetchTest, TheRideAndWhereItEndsAreMadeAhead) {
+    StartAt("up_animation", {}, {{34, "got"}});
+    long before = Render().RasterisedOnDemand();
+    for (int i = 0; i < 100 && Global::instance->presentScene != "scene5"; ++i) game.Frames(1);
+    EXPECT_EQ(Global::instance->presentScene, "scene5");
+    game.Frames(1);
+    EXPECT_EQ(Render().RasterisedOnDemand() - before, 0);
 }
 
 // An open door is shown by the place's script, not by its template: the place's last
