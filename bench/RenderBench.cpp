@@ -5,7 +5,9 @@
 // 1. The busiest screens, reached by play-script lines: frame time (median, p99).
 // 2. The walkthrough in this process with every frame drawn: the whole time, the worst frame
 //    of its moves (a move's tap is one whole frame: it builds the new place and draws it) and
-//    the worst frame interval overall.
+//    the worst frame interval overall. Twice: each move at once after the line before (the
+//    places ahead barely begun), then with a player's pause before each move, frames at the
+//    game's rate until the places one move away are made (the pause is printed too).
 // 3. The game program in a fresh process: the walkthrough with --draw-always (wall time and
 //    peak resident memory), and process start to the first drawn title and splash frame
 //    (headless; StartupBench times them in a window too).
@@ -153,6 +155,7 @@ double Dwell(app::Runner& runner) {
 void Walkthrough(bool dwell) {
     std::vector<double> all, moves, dwells;
     std::vector<std::pair<double, std::string>> slowest;  // the move frames, with their line
+    std::vector<std::pair<double, std::string>> others;   // the slowest frame of each other line
     {
         app::Runner runner("", "");
         g_clock.sink = &all;
@@ -169,7 +172,10 @@ void Walkthrough(bool dwell) {
             }
             Clock::time_point t = Clock::now();
             long made = engine::Engine::Get().Render().RasterisedOnDemand();
+            size_t first = all.size();
             if (!Run(runner, l, "walkthrough")) break;
+            if (!move && all.size() > first)
+                others.push_back({*std::max_element(all.begin() + long(first), all.end()), l});
             if (move) {
                 moves.push_back(Ms(Clock::now() - t));
                 made = engine::Engine::Get().Render().RasterisedOnDemand() - made;
@@ -195,6 +201,9 @@ void Walkthrough(bool dwell) {
         std::sort(slowest.begin(), slowest.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
         for (size_t i = 0; i < slowest.size() && i < 3; ++i)
             std::printf("    slow move frame %6.2f ms at \"%s\n", slowest[i].first, slowest[i].second.c_str());
+        std::sort(others.begin(), others.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (size_t i = 0; i < others.size() && i < 3; ++i)
+            std::printf("    slow other frame %6.2f ms at \"%s\"\n", others[i].first, others[i].second.c_str());
         std::printf("  %-40s %8.1f MB (this process, the busy screens before it included)\n", "peak resident memory",
                     ru.ru_maxrss / 1024.0);
         engine::Engine::Get().Quit();
