@@ -50,7 +50,13 @@ endif()
 add_compile_options(-Wno-error=unused-function -Wno-error=potentially-evaluated-expression)
 
 # The game and yaml-cpp throw and catch; emcc's default turns every throw into an abort.
-set(GAME_WEB_EXCEPTIONS "-fexceptions" CACHE STRING "How the web build throws: -fexceptions or -fwasm-exceptions")
+# The libraries' way (tools/web/deps.sh): both sides of a throw must agree.
+if(EXISTS "${WEB_LIB}/exceptions.flag")
+  file(STRINGS "${WEB_LIB}/exceptions.flag" GAME_WEB_EXCEPTIONS LIMIT_COUNT 1)
+endif()
+if(NOT GAME_WEB_EXCEPTIONS)
+  set(GAME_WEB_EXCEPTIONS "-fexceptions")
+endif()
 add_compile_options(${GAME_WEB_EXCEPTIONS})
 add_link_options(${GAME_WEB_EXCEPTIONS})
 

@@ -84,6 +84,10 @@ start=$(date +%s)
 # No -sUSE_* option and no bare -lSDL2* anywhere, so emcc never reaches for a port.
 export NODE_PATH=/usr/share/nodejs
 CFLAGS_WEB="-Os -DNDEBUG"
+# WebAssembly's own exceptions: no JavaScript round trip around each call that may throw, and
+# a smaller program (every browser the page supports has them). The game's code is compiled
+# with the same flag (tools/web/Web.cmake reads it from lib/exceptions.flag).
+EXCEPTIONS_WEB="-fwasm-exceptions"
 
 # --- sources ------------------------------------------------------------------------------
 fetch() {  # package -> prints the unpacked folder
@@ -155,7 +159,10 @@ FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
 EOF
+  # No bytecode interpreter: the game's font subset carries no hinting instructions, so its
+  # glyphs go through the autohinter either way.
   sed -e 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* no zlib */|' -e 's|^#define FT_CONFIG_OPTION_USE_LZW|/* no lzw */|' \
+    -e 's|^#define TT_CONFIG_OPTION_BYTECODE_INTERPRETER|/* no bytecode interpreter */|' \
     "$src/include/freetype/config/ftoption.h" >"$cfg/ftoption.h"
   files=()
   for f in base/ftsystem base/ftinit base/ftdebug base/ftbase base/ftbbox base/ftglyph base/ftbitmap \
@@ -221,7 +228,7 @@ fi
 # --- yaml-cpp -----------------------------------------------------------------------------
 if ! stamp yaml-cpp; then
   src="$(fetch yaml-cpp)"
-  objlib yaml-cpp "$src"/src/*.cpp -- -Os -DNDEBUG -std=c++17 -fexceptions -I"$src/include" -I"$src/src"
+  objlib yaml-cpp "$src"/src/*.cpp -- -Os -DNDEBUG -std=c++17 $EXCEPTIONS_WEB -I"$src/include" -I"$src/src"
   rm -rf "$PREFIX/include/yaml-cpp"
   cp -r "$src/include/yaml-cpp" "$PREFIX/include/"
   done_ yaml-cpp
@@ -246,6 +253,11 @@ if ! stamp libunibreak; then
   fi
 fi
 
+echo "$EXCEPTIONS_WEB" >"$PREFIX/lib/exceptions.flag"
+# The sources and objects are of no use once the libraries are in the prefix, and take some
+# 300 MB (a retry of a missing source fetches it again).
+rm -rf "$DIR/src"
+find "$DIR/build" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
 [ -f "$DIR/complete" ] || touch "$DIR/complete"
 say "libraries built in $(( $(date +%s) - start )) s"
 echo "$DIR"
