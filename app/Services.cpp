@@ -6,6 +6,7 @@
 #include "platform/AdService.h"
 #include "platform/AppServices.h"
 #include "platform/Audio.h"
+#include "platform/Browser.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
@@ -24,7 +25,16 @@ void Configure(const std::string& lang) {
 void Install() {
     engine::Engine& engine = engine::Engine::Get();
     engine::Audio::SetDataRoot(engine::Resources::DataRoot());
-    engine::Audio::Init();
+    // A window's first frame does not wait for the sound device: with no sound server to
+    // answer, opening it took 100 ms. Headless runs and the page open it at once.
+    if (engine.Headless() || engine::Browser::Active()) {
+        engine::Audio::Init();
+    } else {
+        engine::Engine::Service sound;
+        sound.name = "sound device";
+        sound.shown = [] { engine::Audio::Init(); };
+        engine.AddService(sound);
+    }
 
     engine::Engine::Service store;
     store.name = "store";

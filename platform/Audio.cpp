@@ -111,6 +111,12 @@ int FreeChannel() {
     return c;
 }
 
+void Sound(Voice& v, Mix_Chunk* chunk, int channel) {
+    Mix_Volume(channel, MixVolume(v.volume));
+    v.channel = Mix_PlayChannel(channel, chunk, v.loop ? -1 : 0);
+    if (v.channel < 0) Log::Error("audio: cannot play '" + v.clip + "': " + Mix_GetError());
+}
+
 std::string FullPath(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
     return Audio::DataRoot() + "/" + path;
@@ -211,6 +217,19 @@ bool Audio::Init() {
     s.allocated = Mix_AllocateChannels(kChannels);
     s.open = true;
     FreeCache();  // entries loaded without a device hold no samples
+    // What sounds by the clock already (a window's device opens after its first frame) is
+    // heard from now on, from its start.
+    double now = Now();
+    for (size_t i = 0; i < s.voices.size(); ++i) {
+        if (s.voices[i].channel >= 0 || !Alive(s.voices[i], now)) continue;
+        std::string error;
+        CachedClip* c = Fetch(Clip{s.voices[i].clip}, error);
+        if (!c || !c->chunk) continue;
+        size_t count = s.voices.size();
+        int channel = FreeChannel();
+        if (channel < 0 || s.voices.size() != count) break;  // every channel is taken
+        Sound(s.voices[i], c->chunk, channel);
+    }
     return true;
 }
 
@@ -298,11 +317,7 @@ bool Audio::Start(AudioSource* owner, const Clip& clip, bool loop, bool oneShot,
     v.length = c->length;
     if (s.open && c->chunk) {
         int channel = FreeChannel();
-        if (channel >= 0) {
-            Mix_Volume(channel, MixVolume(v.volume));
-            v.channel = Mix_PlayChannel(channel, c->chunk, loop ? -1 : 0);
-            if (v.channel < 0) Log::Error("audio: cannot play '" + clip.path + "': " + Mix_GetError());
-        }
+        if (channel >= 0) Sound(v, c->chunk, channel);
     }
     s.voices.push_back(v);
     return true;

@@ -290,7 +290,9 @@ void Engine::Paint() {
     shown_.Replay(renderer_);
     renderer_.EndFrame();
     StartupTrace::FramePresented();
-    ++framesDrawn_;
+    if (framesDrawn_++ == 0)
+        for (auto& s : services_)
+            if (s.shown) s.shown();
     canvasStale_ = false;
 }
 

@@ -106,6 +106,7 @@ public:
         std::function<void(DrawContext&)> overlay; // drawn above the whole tree
         std::function<void(bool clean)> stop;      // the process ends (clean: quit, else kill)
         std::function<double()> stillFor;          // as Engine::StillFor for the service; unset: forever
+        std::function<void()> shown;               // the process's first frame is drawn
     };
     void AddService(Service service);
 

@@ -345,6 +345,25 @@ TEST_P(AudioTest, PlayOnStartAndRegistration) {
     EXPECT_EQ(Audio::PlayingClips("music"), std::vector<std::string>{kTune.path});
 }
 
+// A window opens its device after the first frame: music a start hook began before then is
+// heard once it opens, at its volume; a sound that has ended by the clock stays silent.
+TEST_P(AudioTest, WhatSoundsWhenTheDeviceOpensIsHeard) {
+    Audio::Shutdown();
+    AudioSource* music = Source("bgm");
+    music->clip = kTune;
+    music->loop = true;
+    music->SetVolume(0.5f);
+    music->Play();
+    AudioSource* se = Source("se");
+    se->PlayOneShot(kBeep);
+    Run(0.5);  // the beep is over, the loop goes on
+    for (const AudioVoice& v : Audio::Voices()) EXPECT_LT(v.channel, 0) << v.clip;
+    ASSERT_TRUE(Audio::Init()) << "the dummy driver should open";
+    EXPECT_EQ(MixVolumeOf(kTune.path), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(MixVolumeOf(kBeep.path), -1);
+    EXPECT_EQ(Audio::PlayingClips("bgm"), std::vector<std::string>{kTune.path});
+}
+
 TEST_P(AudioTest, NoDeviceAtAllStillKeepsTheRecord) {
     Audio::Shutdown();
     std::string old = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
