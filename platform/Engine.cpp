@@ -315,8 +315,8 @@ void Engine::PrefetchPlaces(const std::string& here, std::vector<std::string> ah
     // Drawing on demand, most frames are never drawn: rasters made ahead would go unused.
     if (!booted_ || options_.drawOnDemand) return;
     // The picture on show is still the last one of the place being left (unless the screen
-    // changed since, and it is some other screen's).
-    // Its sprites only: a photograph drawn there must not be kept alive by it.
+    // changed since, and it is some other screen's). Its sprites only: a photograph drawn
+    // there must not be kept alive by it.
     if (!prefetchHere_.empty() && prefetchParent_.Valid() && prefetchParent_ == parent) {
         DrawList& seen = lastSeen_[prefetchHere_];
         seen.Clear();
