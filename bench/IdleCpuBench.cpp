@@ -1,5 +1,5 @@
 // CPU the real game takes in a window with SDL's software renderer: at a still title, in a
-// still location, and while the splash fades. Runs its own X server (Xvfb) unless told to
+// still location, while the splash fades and while the title fades in. Runs its own X server (Xvfb) unless told to
 // use $DISPLAY.
 //
 //   IdleCpuBench [--game BINARY] [--seconds N] [--use-display] [--renderer NAME]
@@ -175,6 +175,8 @@ int main(int argc, char** argv) {
         {"title, still", "TitleScene", 3, 0},
         {"location, still", "GameScene", 4, 0},
         {"splash fading in (0.2-1.9 s)", "Splash", 0.2, 1.7},
+        // A black veil over the whole title: every layer under it is drawn each frame.
+        {"title fading in (0.3-0.8 s)", "TitleScene", 0.3, 0.5},
     };
     for (const Case& c : cases) {
         fs::path dataDir = root / c.screen;

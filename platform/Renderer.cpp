@@ -152,9 +152,11 @@ static SDL_Rect Letterbox(int ww, int wh) {
 }
 
 void Renderer::ChooseDrawSize() {
-    drawW_ = kCanvasWidth;
-    drawH_ = kCanvasHeight;
-    if (headless_ || fullSize_) return;
+    if (headless_ || fullSize_) {
+        drawW_ = kCanvasWidth;
+        drawH_ = kCanvasHeight;
+        return;
+    }
     // Before the window opens, the size asked for (rasters made ahead are made at it).
     int ow = windowWidth_, oh = windowHeight_;
     if (renderer_) {
@@ -165,12 +167,12 @@ void Renderer::ChooseDrawSize() {
         if (target) SDL_SetRenderTarget(renderer_, target);
         if (rc != 0) return;
     }
-    // A window larger than the canvas gets the canvas scaled up, as before.
     SDL_Rect box = Letterbox(ow, oh);
-    if (box.w > 0 && box.h > 0 && box.w < kCanvasWidth) {
-        drawW_ = box.w;
-        drawH_ = box.h;
-    }
+    if (box.w <= 0 || box.h <= 0) return;  // minimised: the size it had
+    // A window larger than the canvas gets the canvas scaled up, as before.
+    bool smaller = box.w < kCanvasWidth;
+    drawW_ = smaller ? box.w : kCanvasWidth;
+    drawH_ = smaller ? box.h : kCanvasHeight;
 }
 
 void Renderer::BeginFrame() {
@@ -265,6 +267,7 @@ bool Renderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     if ((drawW_ != kCanvasWidth || drawH_ != kCanvasHeight) && picture_) {
         // The window shows a smaller picture; a photograph or a screenshot is of the canvas.
+        PixelSize shown = DrawSize();
         fullSize_ = true;
         Prepare(*picture_);
         BeginFrame();
@@ -274,7 +277,8 @@ bool Renderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
         source = readCanvas_;
         width = kCanvasWidth;
         height = kCanvasHeight;
-        ChooseDrawSize();
+        drawW_ = shown.w;
+        drawH_ = shown.h;
     }
     SDL_SetRenderTarget(renderer_, source);
     rgba.resize(static_cast<size_t>(width) * height * 4);
