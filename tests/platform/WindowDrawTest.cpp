@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/DrawList.h"
+#include "platform/Engine.h"
 #include "platform/Renderer.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -147,6 +148,36 @@ TEST_F(WindowDrawTest, TheLetterboxIsRightAtOddWindowSizes) {
         }
     }
     r.Shutdown();
+}
+
+// The engine hands the renderer the picture on show, so a photograph taken in a small window
+// is of the whole canvas.
+TEST_F(WindowDrawTest, TheEnginesReadInASmallWindowIsOfTheWholeCanvas) {
+    root.Write("screens/Corner.yaml", R"(
+objects:
+  - name: corner
+    rect: [0, 0, 200, 200]
+    image: {color: "#ffffff"}
+)");
+    EngineOptions options;
+    options.dataRoot = root.Path();
+    options.dataDir = root.Path() + "/dd";
+    std::string error;
+    Engine& engine = Engine::Get();
+    ASSERT_TRUE(engine.Boot(options, error)) << error;
+    ASSERT_TRUE(engine.Launch(error, "Corner")) << error;
+    engine.Frame();
+    EXPECT_EQ(engine.Render().DrawSize().w, 540);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(engine.Render().ReadFrame(rgba, w, h));
+    ASSERT_EQ(w, 1080);
+    ASSERT_EQ(h, 1920);
+    auto at = [&](int x, int y) { return rgba[(size_t(y) * w + x) * 4]; };
+    EXPECT_EQ(at(199, 199), 255) << "the corner, at its canvas size";
+    EXPECT_EQ(at(201, 201), 0);
+    engine.Kill();
+    engine.Shutdown();
 }
 
 }  // namespace
