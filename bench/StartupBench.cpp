@@ -3,11 +3,12 @@
 // with the renderer SDL picks. Also start to exit, the quit asked for right at that frame.
 //
 //   StartupBench [--game BINARY]... [--runs N] [--quick] [--use-display] [--headless-only]
+//                [--system-sound]
 //
 // Several --game binaries are run in turn, run by run, so that a busy machine weighs on
 // each alike: compare an old build with a new one that way. Each run starts on a fresh data
-// directory (no saved game). The boot's stages are the medians of the times the program
-// reports for them.
+// directory (no saved game), with SDL's silent sound driver unless --system-sound. The
+// boot's stages are the medians of the times the program reports for them.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,7 +75,7 @@ pid_t StartXvfb(const std::string& display) {
 int main(int argc, char** argv) {
     std::vector<std::string> games;
     int runs = 9;
-    bool useDisplay = false, headlessOnly = false;
+    bool useDisplay = false, headlessOnly = false, systemSound = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--game" && i + 1 < argc) games.push_back(fs::absolute(argv[++i]).string());
@@ -82,9 +83,11 @@ int main(int argc, char** argv) {
         else if (a == "--quick") runs = 3;
         else if (a == "--use-display") useDisplay = true;
         else if (a == "--headless-only") headlessOnly = true;
+        else if (a == "--system-sound") systemSound = true;
         else {
             std::fprintf(stderr,
-                         "usage: %s [--game BINARY]... [--runs N] [--quick] [--use-display] [--headless-only]\n",
+                         "usage: %s [--game BINARY]... [--runs N] [--quick] [--use-display] [--headless-only] "
+                         "[--system-sound]\n",
                          argv[0]);
             return 2;
         }
@@ -120,7 +123,8 @@ int main(int argc, char** argv) {
                 for (size_t g = 0; g < games.size(); ++g) {
                     fs::path dataDir = root / ("run" + std::to_string(r) + "-" + std::to_string(g));
                     std::vector<std::string> args = {"--screen", screen, "--lang", "en", "--data-dir", dataDir.string()};
-                    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
+                    std::vector<std::string> env;
+                    if (!systemSound) env.push_back("SDL_AUDIODRIVER=dummy");
                     if (mode.window) {
                         args.insert(args.end(), {"--window", "540x960"});
                         env.push_back("DISPLAY=" + display);
