@@ -40,12 +40,26 @@ fi
 
 # --- the data package ----------------------------------------------------------------------
 # A copy of data/ with the effects as IMA ADPCM (a quarter of the size, read by SDL's own WAV
-# loader under the same names); the font subset stands in as data/fonts/game.ttf. Mounted at
-# /data before main runs.
+# loader under the same names), the YAML files without their comment lines and the pictures
+# without the blanks between their tags; the font subset stands in as data/fonts/game.ttf.
+# Mounted at /data before main runs.
 stage="$OUT/data"
-python3 - "$ROOT/data" "$stage" <<'EOF2'
-import os, pathlib, shutil, subprocess, sys
+/usr/bin/python3 - "$ROOT/data" "$stage" <<'EOF2'
+import os, pathlib, re, shutil, subprocess, sys
+import yaml
 src, dst = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+
+def lean_yaml(text):
+    # Kept as it is unless it reads the same without them (a "#" line in a block text).
+    out = "\n".join(l for l in text.split("\n") if not l.lstrip().startswith("#"))
+    try:
+        same = list(yaml.safe_load_all(out)) == list(yaml.safe_load_all(text))
+    except yaml.YAMLError:
+        same = False
+    return out if same else text
+
+def lean_svg(text):
+    return text if "<text" in text or "xml:space" in text else re.sub(r">\s+<", "><", text)
 want = set()
 for p in src.rglob("*"):
     if not p.is_file() or p.suffix == ".md":
@@ -58,6 +72,9 @@ for p in src.rglob("*"):
     out.parent.mkdir(parents=True, exist_ok=True)
     if p.suffix == ".wav":
         subprocess.run([sys.executable, "tools/web/adpcm.py", str(p), str(out)], check=True)
+    elif p.suffix in (".yaml", ".svg"):
+        text = p.read_text(encoding="utf-8")
+        out.write_text(lean_yaml(text) if p.suffix == ".yaml" else lean_svg(text), encoding="utf-8")
     else:
         shutil.copyfile(p, out)
 for p in sorted(dst.rglob("*"), reverse=True):

@@ -84,6 +84,9 @@ start=$(date +%s)
 # No -sUSE_* option and no bare -lSDL2* anywhere, so emcc never reaches for a port.
 export NODE_PATH=/usr/share/nodejs
 CFLAGS_WEB="-Os -DNDEBUG"
+# The smallest code where speed hardly counts on the page (SDL's core under WebGL, the mixer,
+# the store's SQL); the picture and font rasterisers and the data parser keep -Os.
+CFLAGS_SMALL="-Oz -DNDEBUG"
 # WebAssembly's own exceptions: no JavaScript round trip around each call that may throw, and
 # a smaller program (every browser the page supports has them). The game's code is compiled
 # with the same flag (tools/web/Web.cmake reads it from lib/exceptions.flag).
@@ -137,7 +140,7 @@ if ! stamp SDL2; then
     files+=("$src/src/$d"/*.c)
   done
   # Parts the game never uses (palette and RGB565 blitters, RLE, YUV) are left out.
-  objlib SDL2 "${files[@]}" -- $CFLAGS_WEB -I"$src/include" -Wno-warn-absolute-paths \
+  objlib SDL2 "${files[@]}" -- $CFLAGS_SMALL -I"$src/include" -Wno-warn-absolute-paths \
     -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0
   rm -rf "$PREFIX/include/SDL2"
   mkdir -p "$PREFIX/include/SDL2"
@@ -192,7 +195,7 @@ fi
 if ! stamp SDL2_mixer; then
   src="$(fetch libsdl2-mixer)"
   objlib SDL2_mixer "$src"/src/*.c "$src"/src/codecs/music_wav.c "$src"/src/codecs/music_ogg_stb.c \
-    "$src"/src/codecs/load_aiff.c "$src"/src/codecs/load_voc.c "$src"/src/codecs/mp3utils.c -- $CFLAGS_WEB \
+    "$src"/src/codecs/load_aiff.c "$src"/src/codecs/load_voc.c "$src"/src/codecs/mp3utils.c -- $CFLAGS_SMALL \
     $SDL_INC -I"$src/include" -I"$src/src" -I"$src/src/codecs" -DMUSIC_WAV -DMUSIC_OGG -DOGG_USE_STB
   cp "$src/include/SDL_mixer.h" "$PREFIX/include/SDL2/"
   done_ SDL2_mixer
@@ -215,7 +218,7 @@ if ! stamp sqlite3; then
     || { tail -20 "$b"/*.log; die "SQLite amalgamation failed"; }
   # Without what a key-value store never asks for (JSON, UTF-16, date functions, tracing...);
   # only options that the amalgamation supports (none that change the parser).
-  objlib sqlite3 "$b/sqlite3.c" -- $CFLAGS_WEB -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+  objlib sqlite3 "$b/sqlite3.c" -- $CFLAGS_SMALL -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
     -DSQLITE_OMIT_DEPRECATED -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_OMIT_JSON \
     -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_DECLTYPE \
     -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_UTF16 \
