@@ -126,8 +126,10 @@ bool Engine::Launch(std::string& error, const std::string& screen) {
     StartupTrace::Mark("screen-built");
     World::Get().RunPendingStarts();
     if (!booted_) return true;
-    // The first frame's pictures are rasterised on other threads while a window opens.
-    if (!options_.drawOnDemand) {
+    // The first frame's pictures are rasterised on other threads while a window opens. With
+    // the renderer open already there is nothing to wait for meanwhile, and threads started
+    // now would only be later than the frame's own.
+    if (!options_.drawOnDemand && !renderer_.IsOpen()) {
         DrawList ahead;
         RecordTree(ahead);
         renderer_.PrepareAhead(ahead);
