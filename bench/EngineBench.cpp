@@ -23,8 +23,6 @@
 #include "platform/Engine.h"
 #include "platform/World.h"
 
-extern char** environ;
-
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -27,32 +27,11 @@
 #include <vector>
 
 #include "app/Services.h"
+#include "bench/Spawn.h"
 #include "platform/Engine.h"
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.push_back(*e);
-    for (const auto& e : extraEnv) envStore.push_back(e);
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
 
 // utime + stime of a live process, in seconds.
 double CpuSeconds(pid_t pid) {
@@ -160,12 +139,11 @@ int main(int argc, char** argv) {
     std::string display = useDisplay && std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     if (display.empty()) {
         display = ":" + std::to_string(200 + getpid() % 500);
-        xvfb = Spawn({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+        xvfb = StartXvfb(display);
         if (xvfb < 0) {
             std::fprintf(stderr, "cannot start Xvfb\n");
             return 1;
         }
-        Sleep(1.5);
     }
 
     const char* tmp = std::getenv("TMPDIR");
@@ -181,7 +159,7 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         fs::path dataDir = root / c.screen;
         fs::create_directories(dataDir);
-        pid_t pid = Spawn({game, "--screen", c.screen, "--data-dir", dataDir.string(), "--window", "540x960"},
+        pid_t pid = StartQuiet({game, "--screen", c.screen, "--data-dir", dataDir.string(), "--window", "540x960"},
                           {"DISPLAY=" + display, "SDL_RENDER_DRIVER=" + renderer, "SDL_AUDIODRIVER=dummy"});
         if (pid < 0) {
             std::fprintf(stderr, "cannot start %s\n", game.c_str());

@@ -12,10 +12,42 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 extern char** environ;
+
+// Starts a program with its output thrown away, this environment plus extraEnv, and childFd
+// (when not negative) given a copy of parentFd across exec. Returns its pid, or -1.
+inline pid_t StartQuiet(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
+                        int parentFd = -1, int childFd = -1) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) envStore.push_back(*e);
+    for (const auto& e : extraEnv) envStore.push_back(e);
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (childFd >= 0) posix_spawn_file_actions_adddup2(&actions, parentFd, childFd);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// An X server of the benchmark's own on display (":N"), given time to come up.
+inline pid_t StartXvfb(const std::string& display) {
+    pid_t pid = StartQuiet({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    if (pid >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return pid;
+}
 
 // One run to its exit: its wall time and peak memory.
 struct SpawnResult {
@@ -24,20 +56,12 @@ struct SpawnResult {
 };
 
 inline SpawnResult Spawn(const std::string& binary, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> all{binary};
+    all.insert(all.end(), args.begin(), args.end());
     auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid = StartQuiet(all);
     SpawnResult r;
-    if (rc != 0) return r;
+    if (pid < 0) return r;
     int status = 0;
     struct rusage ru {};
     wait4(pid, &status, 0, &ru);
@@ -67,28 +91,14 @@ inline StartupRun SpawnToFirstFrame(const std::string& binary, const std::vector
     StartupRun run;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return run;
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.push_back(*e);
-    for (const auto& e : extraEnv) envStore.push_back(e);
-    envStore.push_back("GAME_STARTUP_FD=" + std::to_string(kChildFd));
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], kChildFd);  // the copy stays open across exec
+    std::vector<std::string> all{binary};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> env = extraEnv;
+    env.push_back("GAME_STARTUP_FD=" + std::to_string(kChildFd));
     long long start = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-    pid_t pid;
-    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid = StartQuiet(all, env, fds[1], kChildFd);  // the copy stays open across exec
     close(fds[1]);
-    if (rc != 0) {
+    if (pid < 0) {
         close(fds[0]);
         return run;
     }

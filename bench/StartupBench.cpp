@@ -53,23 +53,6 @@ void PrintRange(const char* what, const std::vector<double>& v) {
                 *std::max_element(v.begin(), v.end()));
 }
 
-pid_t StartXvfb(const std::string& display) {
-    std::vector<char*> argv;
-    std::vector<std::string> args = {"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    return pid;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
