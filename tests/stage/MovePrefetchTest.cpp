@@ -27,12 +27,7 @@ protected:
     // A saved game at the location, on the game screen, with what lies ahead made.
     void StartAt(const std::string& location, const std::map<std::string, int>& flags = {},
                  const std::map<int, std::string>& statuses = {}) {
-        game.Reset();
-        game.Store().SetString("presentScene", location);
-        for (const auto& [key, value] : flags) game.Store().SetInt(key, value);
-        for (const auto& [item, status] : statuses) game.Store().SetString("status" + std::to_string(item), status);
-        ASSERT_TRUE(game.Store().Flush());
-        ASSERT_TRUE(game.Launch("GameScene")) << game.Error();
+        ASSERT_TRUE(game.StartAt(location, flags, statuses)) << game.Error();
         Settle();
     }
     // The player looks around until the places ahead are made.

@@ -24,12 +24,7 @@ protected:
     // A fresh saved game at the location, with these flags and statuses, on the game screen.
     void StartAt(const std::string& location, const std::map<std::string, int>& flags = {},
                  const std::map<int, std::string>& statuses = {}) {
-        game.Reset();
-        game.Store().SetString("presentScene", location);
-        for (const auto& [key, value] : flags) game.Store().SetInt(key, value);
-        for (const auto& [item, status] : statuses) game.Store().SetString("status" + std::to_string(item), status);
-        ASSERT_TRUE(game.Store().Flush());
-        ASSERT_TRUE(game.Launch("GameScene")) << game.Error();
+        ASSERT_TRUE(game.StartAt(location, flags, statuses)) << game.Error();
         ASSERT_EQ(Location(), location);
     }
     static std::string Location() { return Global::instance->presentScene; }

@@ -174,6 +174,19 @@ bool GameHarness::Relaunch(const std::string& screen) {
     return Launch(screen);
 }
 
+bool GameHarness::StartAt(const std::string& location, const std::map<std::string, int>& flags,
+                          const std::map<int, std::string>& statuses) {
+    Reset();
+    Store().SetString("presentScene", location);
+    for (const auto& [key, value] : flags) Store().SetInt(key, value);
+    for (const auto& [item, status] : statuses) Store().SetString("status" + std::to_string(item), status);
+    if (!Store().Flush()) {
+        error_ = "the store did not flush";
+        return false;
+    }
+    return Launch("GameScene");
+}
+
 engine::PreferenceStore& GameHarness::Store() { return engine::PreferenceStore::Get(); }
 
 std::unique_ptr<engine::PreferenceStore> GameHarness::Reread() const {

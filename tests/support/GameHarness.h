@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     // for waits of seconds, where software drawing of the full canvas would dominate.
     void QuickFrames(int count);
     const std::string& Error() const { return error_; }
+
+    // A fresh saved game at the location, with these flags and item statuses, launched on
+    // the game screen. False with the reason in Error().
+    bool StartAt(const std::string& location, const std::map<std::string, int>& flags = {},
+                 const std::map<int, std::string>& statuses = {});
 
     // Kills the game and launches again on the same store, as a fresh process would.
     bool Relaunch(const std::string& screen);
