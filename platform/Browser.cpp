@@ -100,6 +100,7 @@ void Tick() {
         Input::QueueKey(Key::Escape, true);
         Input::QueueKey(Key::Escape, false);
     }
+    engine.Render().FollowPage();
     engine.Frame();
     FollowStillness(engine);
     // The page learns when each screen is first on show (its loading note goes, and the

@@ -1,6 +1,10 @@
 #include "platform/Renderer.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
@@ -34,10 +38,46 @@ struct Renderer::Ahead {
 Renderer::Renderer() = default;
 Renderer::~Renderer() { Shutdown(); }
 
+#ifdef __EMSCRIPTEN__
+// Whether the page's WebGL is drawn by the CPU (no usable GPU, so the browser emulates one).
+EM_JS(int, WebGlOnCpu, (), {
+    try {
+        var gl = document.createElement('canvas').getContext('webgl');
+        if (!gl) return 0;
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        var lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+        return /SwiftShader|llvmpipe|softpipe|Software|Basic Render/i.test(name) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
+static bool PagePixels(int& w, int& h) {
+    double cw = 0, ch = 0;
+    if (emscripten_get_element_css_size("#canvas", &cw, &ch) != EMSCRIPTEN_RESULT_SUCCESS || cw < 1 || ch < 1)
+        return false;
+    double ratio = emscripten_get_device_pixel_ratio();
+    w = static_cast<int>(std::lround(cw * ratio));
+    h = static_cast<int>(std::lround(ch * ratio));
+    return true;
+}
+#endif
+
 bool Renderer::Init(bool headless, int windowWidth, int windowHeight, bool vsync, std::string& error) {
     headless_ = headless;
     windowWidth_ = windowWidth;
     windowHeight_ = windowHeight;
+#ifdef __EMSCRIPTEN__
+    // Emulated WebGL costs several times our own culled software frame (a splash fade took
+    // 1.3-1.5 cores against 0.4-0.5), so there the page draws in software and sends one
+    // picture per drawn frame. A GPU keeps WebGL: it draws a frame for almost no CPU.
+    pagePixels_ = !headless && WebGlOnCpu();
+    // SDL's software framebuffer on a page is the window's size, so that window is sized in
+    // device pixels (and follows the page itself, FollowPage) to stay as sharp.
+    if (pagePixels_) pagePixels_ = PagePixels(windowWidth_, windowHeight_);
+#endif
     vsync_ = vsync;
     work_.SetLinear(!headless);
 #if defined(__GLIBC__)
@@ -76,8 +116,9 @@ bool Renderer::Open(std::string& error) {
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
     } else {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        if (pagePixels_) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         window_ = SDL_CreateWindow("Escape", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth_, windowHeight_,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   pagePixels_ ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             error = std::string("window: ") + SDL_GetError();
             return false;
@@ -247,6 +288,15 @@ void Renderer::EndFrame() {
     // Unscaled unless the window changed size since the frame began (it is redrawn then).
     SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+}
+
+void Renderer::FollowPage() {
+#ifdef __EMSCRIPTEN__
+    int w = 0, h = 0, ww = 0, wh = 0;
+    if (!pagePixels_ || !window_ || !PagePixels(w, h)) return;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (w != ww || h != wh) SDL_SetWindowSize(window_, w, h);
+#endif
 }
 
 Vec2 Renderer::WindowToCanvas(float x, float y) const {

@@ -44,6 +44,9 @@ public:
     void BeginFrame();
     void EndFrame();  // presents, unless headless
 
+    // A page's window sized in device pixels keeps the canvas's size as laid out (the browser
+    // resizes nothing itself then). Call once a frame, before its events.
+    void FollowPage();
     // Window pixels to canvas coordinates (the letterbox is taken off).
     Vec2 WindowToCanvas(float x, float y) const;
 
@@ -172,6 +175,7 @@ private:
 
     bool headless_ = false;
     int windowWidth_ = 0, windowHeight_ = 0;
+    bool pagePixels_ = false;  // a page's software frame: the window is in device pixels
     bool vsync_ = true;
     std::unique_ptr<Ahead> ahead_;
     SDL_Window* window_ = nullptr;
