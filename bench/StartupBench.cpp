@@ -1,6 +1,7 @@
 // Process start to the first presented frame of the title and of the splash, headless and
-// in a window (its own Xvfb unless told to use $DISPLAY), with SDL's software renderer and
-// with the renderer SDL picks. Also start to exit, the quit asked for right at that frame.
+// in a window (its own Xvfb unless told to use $DISPLAY), with SDL's software renderer (the
+// game's own choice in a window) and with OpenGL. Also start to exit, the quit asked for
+// right at that frame.
 //
 //   StartupBench [--game BINARY]... [--runs N] [--quick] [--use-display] [--headless-only]
 //                [--system-sound]
@@ -94,8 +95,8 @@ int main(int argc, char** argv) {
     fs::path root = fs::path(tmp && *tmp ? tmp : "/tmp") / ("startupbench-" + std::to_string(getpid()));
 
     const Mode modes[] = {{"headless", false, ""},
-                          {"window 540x960, software renderer", true, "software"},
-                          {"window 540x960, SDL's default renderer", true, ""}};
+                          {"window 540x960, the game's renderer (software)", true, ""},
+                          {"window 540x960, OpenGL renderer", true, "opengl"}};
     const char* screens[] = {"TitleScene", "Splash"};
     for (const Mode& mode : modes) {
         if (mode.window && headlessOnly) continue;
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
                     if (mode.window) {
                         args.insert(args.end(), {"--window", "540x960"});
                         env.push_back("DISPLAY=" + display);
-                        env.push_back(std::string("SDL_RENDER_DRIVER=") + mode.renderer);
+                        if (*mode.renderer) env.push_back(std::string("SDL_RENDER_DRIVER=") + mode.renderer);
                     } else {
                         args.push_back("--headless");
                     }

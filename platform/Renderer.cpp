@@ -128,6 +128,14 @@ bool Renderer::Open(std::string& error) {
         // with an OpenGL texture: that loads the whole GL stack (some 50 ms at start) only to
         // copy one finished picture. The window system shows the surface as it is.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if !defined(__EMSCRIPTEN__)
+        // Our own culled frame at the window's size costs a few milliseconds and only when the
+        // picture changes, while an OpenGL renderer costs 100 ms or more to bring up and, where
+        // it is drawn by the CPU (no GPU driver), several times our frame per fade frame.
+        // SDL_RENDER_DRIVER in the environment still chooses another.
+        const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
+        if (!chosen || !*chosen) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+#endif
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
