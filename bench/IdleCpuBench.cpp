@@ -186,10 +186,7 @@ int main(int argc, char** argv) {
         std::printf("%-32s %6.1f %% of a core over %.1f s\n", c.label, 100.0 * (after - before) / wall, wall);
     }
     MeasurePacing(display, renderer, root / "pacing");
-    if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-    }
+    Stop(xvfb);
     std::error_code ec;
     fs::remove_all(root, ec);
     return 0;

@@ -49,6 +49,13 @@ inline pid_t StartXvfb(const std::string& display) {
     return pid;
 }
 
+// Ends a program started here (nothing for -1), as the system would, and waits for it.
+inline void Stop(pid_t pid) {
+    if (pid < 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
 // One run to its exit: its wall time and peak memory.
 struct SpawnResult {
     double ms = -1;  // negative when the run failed

@@ -150,10 +150,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-    }
+    Stop(xvfb);
     std::error_code ec;
     fs::remove_all(root, ec);
     return 0;

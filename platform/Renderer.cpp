@@ -27,12 +27,35 @@
 
 namespace engine {
 
-// Rasters being drawn on other threads, for the next frame to take.
+// Rasters drawn on several threads at once: for the frame being drawn (Prepare), or for the
+// first frame to take while a window opens (PrepareAhead).
 struct Renderer::Ahead {
     std::vector<RasterWork::Request> jobs;
     std::vector<RasterWork::Made> made;
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
+    bool linear = false;
+
+    // The largest job goes first and alone is cut into bands; the rest share the threads.
+    void Work() {
+        for (size_t i; (i = next++) < jobs.size();) made[i] = RasterWork::Make(jobs[i], linear, i == 0 ? 0 : 1);
+    }
+    // Up to n threads on the jobs: fewer when the system gives no more, and the others take
+    // more jobs each.
+    void Start(size_t n) {
+        made.resize(jobs.size());
+        for (size_t i = 0; i < std::min(n, jobs.size()); ++i) {
+            try {
+                threads.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    void Join() {
+        for (auto& t : threads) t.join();
+        threads.clear();
+    }
 };
 
 Renderer::Renderer() = default;
@@ -636,26 +659,14 @@ void Renderer::Prepare(const DrawList& list) {
     // Without threads to share the work, or with one picture (the draw cuts that into
     // bands), the draws rasterise them.
     if (jobs.size() < 2 || !RasterWork::Threaded()) return;
-    // The largest goes first and alone is cut into bands; the rest share the other threads.
-    std::vector<RasterWork::Made> made(jobs.size());
-    std::atomic<size_t> next{0};
-    bool linear = !headless_;
-    auto work = [&] {
-        for (size_t i; (i = next++) < jobs.size();) made[i] = RasterWork::Make(jobs[i], linear, i == 0 ? 0 : 1);
-    };
-    std::vector<std::thread> helpers;
-    size_t threads = std::min<size_t>(jobs.size(), 4);
-    for (size_t i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads: the others take more jobs each
-        }
-    }
-    work();
-    for (auto& t : helpers) t.join();
-    rasterisedOnDemand_ += long(made.size());
-    KeepAll(made);
+    Ahead share;
+    share.jobs = std::move(jobs);
+    share.linear = !headless_;
+    share.Start(std::min<size_t>(share.jobs.size(), 4) - 1);  // this thread is the last
+    share.Work();
+    share.Join();
+    rasterisedOnDemand_ += long(share.made.size());
+    KeepAll(share.made);
 }
 
 void Renderer::PrepareAhead(const DrawList& list) {
@@ -664,28 +675,16 @@ void Renderer::PrepareAhead(const DrawList& list) {
     auto ahead = std::make_unique<Ahead>();
     ahead->jobs = Missing(list, true);
     if (ahead->jobs.empty()) return;
-    ahead->made.resize(ahead->jobs.size());
-    Ahead* a = ahead.get();
-    bool linear = !headless_;
-    // As in Prepare, but every thread is a helper: this one goes on with the boot.
-    auto work = [a, linear] {
-        for (size_t i; (i = a->next++) < a->jobs.size();) a->made[i] = RasterWork::Make(a->jobs[i], linear, i == 0 ? 0 : 1);
-    };
-    for (size_t i = 0; i < std::min<size_t>(a->jobs.size(), 4); ++i) {
-        try {
-            a->threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    if (a->threads.empty()) work();
+    ahead->linear = !headless_;
+    ahead->Start(4);  // every thread a helper: this one goes on with the boot
+    if (ahead->threads.empty()) ahead->Work();
     ahead_ = std::move(ahead);
 }
 
 void Renderer::TakeAhead() {
     if (!ahead_) return;
     std::unique_ptr<Ahead> ahead = std::move(ahead_);
-    for (auto& t : ahead->threads) t.join();
+    ahead->Join();
     if (renderer_) {
         KeepAll(ahead->made);
         return;
