@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Image.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"

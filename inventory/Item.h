@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
 #include "platform/Types.h"
+#include "script/ItemBar.h"
 
 // The inventory bar: ten slots, the selection, the item view on screen, and the two
 // operations through which every script changes the inventory.
-class Item : public engine::Component {
+class Item : public ItemBar {
 public:
     engine::Sprite notSelectedImage;
     engine::Sprite selectedImage;
@@ -20,8 +20,9 @@ public:
     bool getFlag = false;
     int getCounter = 1;
 
-    void OnGet(int itemNumber);
-    void OnUse(int itemNumber);
+    void OnGet(int itemNumber) override;
+    void OnUse(int itemNumber) override;
+    int Selection() const override { return selected; }
     void OnClickIcon(engine::Obj selectIcon);
     void OnDeselect();
     void OnView(int itemNumber);

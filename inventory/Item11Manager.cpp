@@ -1,6 +1,6 @@
 #include "inventory/Item11Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 
 void Item11Manager::UseItem12() { Combine(Items::Twine, Items::MagnetOnString, Items::Magnet, Items::Twine); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The magnet: tied to the twine when that is selected.
 class Item11Manager : public LocationScript {

@@ -1,6 +1,6 @@
 #include "inventory/Item12Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 
 void Item12Manager::UseItem11() { Combine(Items::Magnet, Items::MagnetOnString, Items::Magnet, Items::Twine); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The twine: tied to the magnet when that is selected.
 class Item12Manager : public LocationScript {

@@ -1,6 +1,6 @@
 #include "inventory/Item16Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 
 void Item16Manager::OnStart() {

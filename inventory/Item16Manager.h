@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The ginger-beer bottle: opened, with the crown coin at its bottom.
 class Item16Manager : public LocationScript {

@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The order slip's view: its front and back.
 class Item1Manager : public LocationScript {

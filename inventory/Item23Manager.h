@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The black box: a two-button syllable lock opens its lid over the wire cutters. An item
 // view, built from the same patterns as the locations.

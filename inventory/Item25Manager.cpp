@@ -1,6 +1,6 @@
 #include "inventory/Item25Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 
 void Item25Manager::OnGetItem26() { TakeOut(Items::SilverKey, Items::WoodenDoll); }

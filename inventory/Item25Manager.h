@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The wooden doll: the key comes off its ribbon.
 class Item25Manager : public LocationScript {

@@ -1,6 +1,6 @@
 #include "inventory/Item27Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The remote: four buttons that show texts (a second set once the switch under its back lid
 // is on), a back side, the lid that the screwdriver removes, and the switch.

@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The strawberry cone: eaten (saved), then the postcard peeks out and can be taken.
 class Item5Manager : public LocationScript {

@@ -1,6 +1,6 @@
 #include "inventory/Item6Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 
 void Item6Manager::UseItem7() { Combine(Items::PostcardRight, Items::Postcard, Items::PostcardLeft, Items::PostcardRight); }

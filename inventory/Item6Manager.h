@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The postcard's left half: mended with the right half when that is selected.
 class Item6Manager : public LocationScript {

@@ -1,6 +1,6 @@
 #include "inventory/Item7Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 
 void Item7Manager::UseItem6() { Combine(Items::PostcardLeft, Items::Postcard, Items::PostcardLeft, Items::PostcardRight); }

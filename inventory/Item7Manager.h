@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The postcard's right half: mended with the left half when that is selected.
 class Item7Manager : public LocationScript {

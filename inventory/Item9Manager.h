@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The cat's tray: the beer goes (saved), then the dish cover lifts off the coin.
 class Item9Manager : public LocationScript {

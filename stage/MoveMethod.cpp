@@ -1,6 +1,6 @@
 #include "stage/MoveMethod.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 #include "audio/AudioManager.h"
 #include "stage/Move.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The park: the guide board, the signpost, and the rabbit ride whose four medal slots give
 // the golden card; the carrot can be put in the rabbit's paws and taken back.

@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The front of your house: its door stands open once Quova has spoken in the mansion,
 // until both endings have been seen.

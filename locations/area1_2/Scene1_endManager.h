@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // Inside your house: Quova's cushion bed leads to the first ending.
 class Scene1_endManager : public LocationScript {

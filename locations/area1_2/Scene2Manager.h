@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The town square: the greengrocer's stall (the carrot), café 1's door with its colour lock,
 // and the pond whose coin needs the magnet on a string.

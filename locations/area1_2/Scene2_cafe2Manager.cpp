@@ -1,6 +1,6 @@
 #include "locations/area1_2/Scene2_cafe2Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 

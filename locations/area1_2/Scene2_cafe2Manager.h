@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The tea room: the menu board, and the table whose lid is locked by a four-wheel dial that
 // turns only once the order slip has been found.

@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The ice café: the chest freezer opens first with the snowflake key.
 class Scene2_cafe3Manager : public LocationScript {

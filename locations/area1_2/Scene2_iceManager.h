@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // Ji's ice-cream shop: the frozen strawberries become a cone.
 class Scene2_iceManager : public LocationScript {

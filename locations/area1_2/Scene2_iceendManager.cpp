@@ -1,7 +1,7 @@
 #include "locations/area1_2/Scene2_iceendManager.h"
 
 #include "hints/AdmobManager.h"
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
 #include "state/Global.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The shop after the first ending: the golden card opens Ji's back door to the second ending.
 class Scene2_iceendManager : public LocationScript {

@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The rabbit café: the hutch's lid hides the order slip; the carrot in the bowl frees the
 // heart medal the rabbit sits on.

@@ -1,6 +1,6 @@
 #include "locations/area3/Scene3Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 #include "state/Global.h"
 

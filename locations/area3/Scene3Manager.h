@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The gate under the clock tower: a three-wheel dial that turns only with the mended postcard,
 // the postcard's other half in the hedge, and the beer stand whose syllable tiles wait for

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The bar's back room: the sofa with its lettered buttons and the paw-print note under the
 // cushion, the control box that needs the fuse, the twine on the crate and the loft stairs.

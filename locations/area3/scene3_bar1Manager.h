@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The bar counter: the cat with its tray, the biscuit jars, and the bar chair whose biscuit
 // board counts up only while a coin is held; solving it lifts the board off the fuse.

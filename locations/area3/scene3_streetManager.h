@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The evening street: the chalkboard, and the bar door whose four picture buttons spell the
 // password.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The toll bridge: the drawbridge stays up until the three coins are paid at the toll machine.
 class Scene4Manager : public LocationScript {

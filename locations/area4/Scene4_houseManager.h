@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The teacher's house from the garden: the front door onto the hall, and the album on the bench.
 class Scene4_houseManager : public LocationScript {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The study: the computer's keypad, the wall's tile board, the lever socket, and the wall that
 // hides the bookshelf (before and after its button) until the lever is pulled.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 class Move;
 

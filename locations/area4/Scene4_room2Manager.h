@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The dining room: the floor hatch with its compass of gem sockets (the sun medal under it),
 // the bottle whose back label can be turned to, and the green box that answers only once the

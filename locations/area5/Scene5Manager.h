@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The mansion's upper gallery where the lift arrives: only the portrait on the stair landing.
 class Scene5Manager : public LocationScript {

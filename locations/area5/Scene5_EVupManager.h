@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The lift hall: the call panel with its card slot. The golden card opens the lift door for
 // this visit only and stays in the bar, so every ride up needs it again.

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The great door: the black box on the floor, and the small box beside the door whose lid
 // the silver key unlocks; under the lid a four-wheel dial opens the door for good.

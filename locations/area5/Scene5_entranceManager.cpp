@@ -1,6 +1,6 @@
 #include "locations/area5/Scene5_entranceManager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "state/Global.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // The entrance hall: three shelves (the doll wired to a weight, the marked quiz sheet, the
 // letter box), and the great door seen from inside, open once its dial is solved. The letter

@@ -1,6 +1,6 @@
 #include "locations/area5/Scene5_room1Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 #include "audio/AudioManager.h"
 #include "state/Global.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // Room 1: the wall whose four buttons answer only to the remote's sensor, the niche behind
 // it, the table with the gem box and Quova's three bells, and Quova once the bells wake it.

@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // Room 2: the sofa whose cushion hides the remote, and the table box the brass key unlocks.
 class Scene5_room2Manager : public LocationScript {

@@ -1,6 +1,6 @@
 #include "locations/area5/Scene5_room3Manager.h"
 
-#include "inventory/Items.h"
+#include "state/Items.h"
 #include "platform/Registry.h"
 
 void Scene5_room3Manager::OnStart() {

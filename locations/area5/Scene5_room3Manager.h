@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // Room 3: the glass case in the wall. The hammer breaks the glass; the screwdriver behind it
 // is wired to its board, so only the cutters free it (and stay with the wire).

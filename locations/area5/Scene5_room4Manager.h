@@ -1,5 +1,5 @@
 #pragma once
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
 // Room 4: the night picture of the mansion with its empty gem socket (the purple gem slides
 // out the bell plate), the picture swinging open, and Quova's little door home.

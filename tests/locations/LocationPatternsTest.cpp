@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "inventory/Item.h"
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "platform/World.h"

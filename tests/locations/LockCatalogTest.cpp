@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "locations/LockCatalog.h"
+#include "script/LockCatalog.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "locations/Lock.h"
+#include "script/Lock.h"
 
 // Every lock the data configures, found by building each template under a hidden parent
 // (nothing runs) and asking its scripts. The data checker holds each solution to its lock;

@@ -1,4 +1,4 @@
-#include "locations/Lock.h"
+#include "script/Lock.h"
 
 namespace {
 std::vector<std::string> Characters(const std::string& text) {

@@ -1,4 +1,4 @@
-#include "locations/LockFeedback.h"
+#include "script/LockFeedback.h"
 
 #include <algorithm>
 #include <cmath>

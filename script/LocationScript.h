@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "locations/Lock.h"
+#include "script/Lock.h"
 #include "platform/Component.h"
 
-class Item;
+class ItemBar;
 class Global;
 
 // The shared patterns every location script and item view is built from: close-up panels,
@@ -24,7 +24,7 @@ protected:
 
     // --- the inventory bar, found on first use (and again if it was rebuilt); null only
     // where no bar is shown, and then getting, using and selecting do nothing.
-    Item* Bar() const;
+    ItemBar* Bar() const;
     void GetItem(int n) const;    // item n goes into the bar
     void SpendItem(int n) const;  // item n is used up
 

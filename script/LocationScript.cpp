@@ -1,30 +1,30 @@
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 
-#include "inventory/Item.h"
-#include "locations/LockFeedback.h"
+#include "script/ItemBar.h"
+#include "script/LockFeedback.h"
 #include "platform/Button.h"
-#include "inventory/ViewActions.h"
+#include "script/ViewActions.h"
 #include "platform/Text.h"
 #include "audio/AudioManager.h"
 #include "state/Global.h"
 
 Global& LocationScript::G() { return *Global::instance; }
 
-Item* LocationScript::Bar() const {
-    Item* bar = bar_.GetComponent<Item>();
+ItemBar* LocationScript::Bar() const {
+    ItemBar* bar = bar_.GetComponent<ItemBar>();
     if (!bar) {
-        bar = Item::Find();
+        bar = ItemBar::Find();
         bar_ = bar ? bar->object() : engine::Obj{};
     }
     return bar;
 }
 
 void LocationScript::GetItem(int n) const {
-    if (Item* bar = Bar()) bar->OnGet(n);
+    if (ItemBar* bar = Bar()) bar->OnGet(n);
 }
 
 void LocationScript::SpendItem(int n) const {
-    if (Item* bar = Bar()) bar->OnUse(n);
+    if (ItemBar* bar = Bar()) bar->OnUse(n);
 }
 
 void LocationScript::Click() {
@@ -44,8 +44,8 @@ bool LocationScript::AllUsed(std::initializer_list<int> items) {
     return true;
 }
 bool LocationScript::Selected(int n) const {
-    Item* bar = Bar();
-    return bar && bar->selected == n;
+    ItemBar* bar = Bar();
+    return bar && bar->Selection() == n;
 }
 
 void LocationScript::ShowIf(engine::Obj o, bool shown) { o.SetActive(shown); }
@@ -246,8 +246,8 @@ void LocationScript::ShowNotice(engine::Obj notice) {
 void LocationScript::WrongEntry() { LockFeedback::Wrong(engine::Button::Clicking()); }
 
 void LocationScript::MissedItem() const {
-    Item* bar = Bar();
-    LockFeedback::Missed(bar && bar->selected >= 0);
+    ItemBar* bar = Bar();
+    LockFeedback::Missed(bar && bar->Selection() >= 0);
 }
 
 void LocationScript::ShowComment(engine::Obj comment, bool sound) {
@@ -262,12 +262,12 @@ void LocationScript::HideWithClick(engine::Obj o) {
 }
 
 void LocationScript::TakeOut(int result, int consumed) {
-    if (Item* bar = Bar()) ViewActions::TakeOut(*bar, *this, result, consumed);
+    if (ItemBar* bar = Bar()) ViewActions::TakeOut(*bar, *this, result, consumed);
 }
 
 void LocationScript::Combine(int needed, int result, int a, int b) {
     if (!Selected(needed)) MissedItem();
-    if (Item* bar = Bar()) ViewActions::Combine(*bar, *this, needed, result, a, b);
+    if (ItemBar* bar = Bar()) ViewActions::Combine(*bar, *this, needed, result, a, b);
 }
 
 void LocationScript::Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem) const {

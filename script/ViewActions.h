@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/Component.h"
 
-class Item;
+class ItemBar;
 
 // What item views do with the bar, once: a new item taken out of the view's item, and two
 // halves combined. The new item comes first, so it takes a free slot before the old ones
 // free theirs; then the view removes itself (its object carries the script).
 namespace ViewActions {
-void TakeOut(Item& item, engine::Component& view, int result, int consumed);
+void TakeOut(ItemBar& item, engine::Component& view, int result, int consumed);
 // Only with `needed` selected; nothing at all otherwise.
-void Combine(Item& item, engine::Component& view, int needed, int result, int a, int b);
+void Combine(ItemBar& item, engine::Component& view, int needed, int result, int a, int b);
 }  // namespace ViewActions

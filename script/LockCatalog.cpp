@@ -1,8 +1,8 @@
-#include "locations/LockCatalog.h"
+#include "script/LockCatalog.h"
 
 #include <functional>
 
-#include "locations/LocationScript.h"
+#include "script/LocationScript.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
