@@ -1,0 +1,153 @@
+#include "platform/TextRaster.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/Log.h"
+#include "platform/RenderWindow.h"
+
+namespace engine {
+
+TextRaster::TextRaster(const RenderWindow& window, const DrawTarget& target, const long& frame)
+    : window_(window), target_(target), frame_(frame) {}
+
+TTF_Font* TextRaster::Font(int size) {
+    auto it = fonts_.find(size);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), size);
+    if (!f) Log::Error("font \"" + fontPath_ + "\" cannot be opened: " + TTF_GetError());
+    fonts_[size] = f;
+    return f;
+}
+
+namespace {
+// The layout's view of the renderer's fonts.
+class TtfMeasure : public FontMeasure {
+public:
+    explicit TtfMeasure(std::function<TTF_Font*(int)> font) : font_(std::move(font)) {}
+    int Width(const std::string& utf8, int size) override {
+        TTF_Font* f = font_(size);
+        int w = 0, h = 0;
+        if (!f || utf8.empty() || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
+        return w;
+    }
+    int Height(int size) override {
+        TTF_Font* f = font_(size);
+        return f ? TTF_FontHeight(f) : size;
+    }
+    int LineSkip(int size) override {
+        TTF_Font* f = font_(size);
+        return f ? TTF_FontLineSkip(f) : size;
+    }
+
+private:
+    std::function<TTF_Font*(int)> font_;
+};
+}  // namespace
+
+TextBlock TextRaster::LayOut(const std::string& text, const TextStyle& style, const Rect& rect) {
+    PixelBox box = ToPixels(rect);
+    // One font, resized, measures every size tried: shrinking must not open a font per size.
+    TtfMeasure measure([this](int size) -> TTF_Font* {
+        if (!measureFont_) {
+            measureFont_ = TTF_OpenFont(fontPath_.c_str(), size);
+            measureSize_ = size;
+        }
+        if (measureFont_ && measureSize_ != size && TTF_SetFontSize(measureFont_, size) == 0) measureSize_ = size;
+        return measureFont_;
+    });
+    return TextLayout::LayOut(text, TextLayout::Scaled(style.size), box.w, box.h, style.wrap, measure);
+}
+
+void TextRaster::Draw(const std::string& text, const TextStyle& style, const Rect& rect, OcclusionQueue& queue) {
+    PixelBox box = ToPixels(rect);
+    uint32_t packed = (uint32_t(style.color.r) << 24) | (uint32_t(style.color.g) << 16) | (uint32_t(style.color.b) << 8) |
+                      style.color.a;
+    int size = TextLayout::Scaled(style.size);
+    int shape = (style.wrap ? 1 : 0) | static_cast<int>(style.align) << 1;
+    Key key{text, size, box.w, box.h, shape, packed, target_.w};
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TextBlock block = LayOut(text, style, rect);
+        TTF_Font* font = Font(block.size);
+        if (!font) return;
+        SDL_Color c{style.color.r, style.color.g, style.color.b, 255};
+        int skip = TTF_FontLineSkip(font);
+        // In the canvas's layout, SDL's blend of it is the fast one.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, block.width), std::max(1, block.height), 32,
+                                                        SDL_PIXELFORMAT_RGBA32);
+        if (!s) return;
+        bool scaled = target_.Scaled();
+        // Scaled down, clear pixels of the text's own colour keep dark fringes off its edges.
+        SDL_FillRect(s, nullptr, scaled ? SDL_MapRGBA(s->format, c.r, c.g, c.b, 0) : 0);
+        for (size_t i = 0; i < block.lines.size(); ++i) {
+            if (block.lines[i].empty()) continue;
+            SDL_Surface* line = TTF_RenderUTF8_Blended(font, block.lines[i].c_str(), c);
+            if (!line) continue;
+            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+            SDL_Rect at{0, static_cast<int>(i) * skip, line->w, line->h};
+            if (style.align == Align::Center) at.x = (s->w - line->w) / 2;
+            else if (style.align == Align::Right) at.x = s->w - line->w;
+            SDL_BlitSurface(line, nullptr, s, &at);
+            SDL_FreeSurface(line);
+        }
+        Texture entry{nullptr, s->w, s->h, s->w, s->h, frame_};
+        if (scaled) {
+            // Laid out and drawn at the canvas's size, then scaled once: the lines break where
+            // they do on the canvas.
+            PixelBox shown = target_.Placed(0, 0, s->w, s->h);
+            SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, shown.w, shown.h, 32, SDL_PIXELFORMAT_RGBA32);
+            if (small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0) {
+                SDL_FreeSurface(s);
+                s = small;
+            } else if (small) {
+                SDL_FreeSurface(small);
+            }
+            entry.tw = s->w;
+            entry.th = s->h;
+        }
+        SDL_Texture* t = SDL_CreateTextureFromSurface(window_.Sdl(), s);
+        entry.texture = t;
+        SDL_FreeSurface(s);
+        if (!t) return;
+        it = texts_.emplace(key, entry).first;
+    }
+    Texture& tt = it->second;
+    tt.lastUsed = frame_;
+    SDL_Rect dst{box.x, box.y, tt.w, tt.h};
+    if (style.align == Align::Center) dst.x = box.x + (box.w - tt.w) / 2;
+    else if (style.align == Align::Right) dst.x = box.x + box.w - tt.w;
+    if (style.valign == VAlign::Middle) dst.y = box.y + (box.h - tt.h) / 2;
+    else if (style.valign == VAlign::Bottom) dst.y = box.y + box.h - tt.h;
+    PixelBox at{ScaleEdge(dst.x, target_.w, kCanvasWidth), ScaleEdge(dst.y, target_.h, kCanvasHeight), tt.tw, tt.th};
+    queue.Record({tt.texture, {0, 0, tt.tw, tt.th}, at, Color{255, 255, 255, style.color.a}, false, true}, target_);
+}
+
+void TextRaster::Expire() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextRaster::ClearTextures() {
+    for (auto& [_, t] : texts_) SDL_DestroyTexture(t.texture);
+    texts_.clear();
+}
+
+void TextRaster::CloseFonts() {
+    for (auto& [_, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    fonts_.clear();
+    if (measureFont_) TTF_CloseFont(measureFont_);
+    measureFont_ = nullptr;
+}
+
+}  // namespace engine
