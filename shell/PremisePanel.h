@@ -2,8 +2,8 @@
 #include "platform/Component.h"
 
 // The few lines that tell a new player who Quova is and why they are in the park. Shown on
-// the game screen that a new game opens, gone at the first tap anywhere: it lies over the
-// park's sky, away from every hotspot, so that tap still reaches what it was meant for.
+// the game screen that a new game opens, gone at the first tap anywhere. A tap on the place
+// only puts it away (the player was reading, not aiming); the bars keep working.
 class PremisePanel : public engine::Component {
 public:
     engine::Obj panel;

@@ -25,6 +25,7 @@ TEST_F(LockSolution, AChangedSolutionOpensTheLockAndTheOldOneNoLonger) {
 wait-screen TitleScene
 tap TitleManager.PushStartButton
 wait-screen GameScene
+tap PremisePanel.OnDismiss
 set flag open_scene3gate true
 tap MoveMethod.Gotoscene2
 tap MoveMethod.Gotoscene3

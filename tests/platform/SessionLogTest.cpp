@@ -47,7 +47,7 @@ TEST_F(SessionLogTest, ARecordedSessionReplaysToTheSamePlace) {
     ASSERT_TRUE(game.Run("launch"));
     engine::SessionLog::Start(dir_);
     for (const char* line : {"wait-screen TitleScene", "tap TitleManager.PushStartButton", "wait-screen GameScene",
-                             "tap MoveMethod.Gotoscene2", "pause", "resume", "wait 2", "tap MoveMethod.Gotoscene2_cafe2"})
+                             "tap PremisePanel.OnDismiss", "tap MoveMethod.Gotoscene2", "pause", "resume", "wait 2", "tap MoveMethod.Gotoscene2_cafe2"})
         ASSERT_TRUE(game.Run(line)) << line << ": " << game.Error();
     engine::SessionLog::Stop();
     const std::string recorded = ReadAll(dir_ + "/session.play");

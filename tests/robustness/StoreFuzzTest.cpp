@@ -249,6 +249,8 @@ TEST_F(StoreFuzzTest, HostileStoredValuesLeaveTheGamePlayable) {
             travel = TravelButtons();
             ASSERT_FALSE(travel.empty()) << "a new game shows no location";
         }
+        // A new game's premise takes the first tap on the place.
+        TapIfReachable("PremisePanel.OnDismiss");
         std::string before = Global::instance->presentScene;
         ASSERT_TRUE(game.Tap(travel.front())) << game.Error();
         game.Frames(2);
