@@ -1,8 +1,11 @@
 #include "app/Runner.h"
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 #include "app/RunnerHooks.h"
 #include "platform/Button.h"
@@ -174,6 +177,23 @@ bool Runner::TapBinding(const std::string& binding, int times, std::string& reas
 }
 
 bool Runner::Exec(const std::vector<std::string>& a, std::string& reason) {
+#ifndef __EMSCRIPTEN__
+    // The crash test reads the store right before and after each input: what it finds there
+    // is a state the game may be killed in, and no half of an input's changes lies between.
+    static const bool stopAtInput = std::getenv("GAME_STOP_AT_INPUT") != nullptr;
+    static const std::set<std::string> inputs = {"tap", "double-tap", "taps", "tap-object", "select", "view", "keys",
+                                                 "ad", "set", "pause", "resume", "restart", "kill"};
+    if (stopAtInput && launched_ && inputs.count(a[0])) {
+        raise(SIGSTOP);
+        bool done = ExecLine(a, reason);
+        raise(SIGSTOP);
+        return done;
+    }
+#endif
+    return ExecLine(a, reason);
+}
+
+bool Runner::ExecLine(const std::vector<std::string>& a, std::string& reason) {
     const std::string& cmd = a[0];
     auto need = [&](size_t n) {
         if (a.size() < n + 1) {

@@ -25,6 +25,7 @@ public:
 
 private:
     bool Exec(const std::vector<std::string>& args, std::string& reason);
+    bool ExecLine(const std::vector<std::string>& args, std::string& reason);
     void RunFrames(int count);
     bool Tap(float x, float y);
     bool TapObject(const std::string& name, std::string& reason);

@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Component.h"
 #include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
 #include "platform/SessionLog.h"
 #include "platform/Settings.h"
@@ -298,7 +299,17 @@ void Engine::Paint() {
     canvasStale_ = false;
 }
 
+namespace {
+// Everything one step changes (an input's flag, its spent item, its move) is saved in one
+// transaction at the step's end: a kill never finds half of a tap.
+struct StoreBatch {
+    StoreBatch() { PreferenceStore::Get().BeginBatch(); }
+    ~StoreBatch() { PreferenceStore::Get().EndBatch(); }
+};
+}  // namespace
+
 void Engine::Update(float delta) {
+    StoreBatch batch;
     World& world = World::Get();
     Input::BeginFrame();
     if (booted_) PollEvents();
@@ -360,6 +371,7 @@ void Engine::StepPrefetch(bool drew) {
 }
 
 void Engine::DrawStep() {
+    StoreBatch batch;
     World& world = World::Get();
     Record(recording_);
     bool drew = false;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "platform/Browser.h"
 #include "platform/Log.h"
@@ -415,6 +416,7 @@ void PreferenceStore::Close() {
     values_.clear();
     dirty_.clear();
     clearPending_ = false;
+    flushWanted_ = false;
     opened_ = false;
     reportedNoFile_ = false;
 }
@@ -531,7 +533,17 @@ bool PreferenceStore::SyncEveryCommit() {
     return db_ && Exec(db_, "PRAGMA synchronous=FULL", problem, nullptr);
 }
 
+bool PreferenceStore::EndBatch() {
+    if (batchDepth_ > 0) --batchDepth_;
+    if (batchDepth_ > 0 || !std::exchange(flushWanted_, false)) return true;
+    return Flush();
+}
+
 bool PreferenceStore::Flush() {
+    if (batchDepth_ > 0) {
+        flushWanted_ = true;
+        return true;
+    }
     if (!HasUnflushedChanges()) return true;
     if (inMemory_) {
         if (clearPending_) flushed_.clear();

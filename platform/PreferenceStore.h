@@ -76,10 +76,19 @@ public:
     void DeleteAll();
 
     // Writes every key changed since the last successful flush, and the deletions, in one
-    // transaction (opening the file first if it could not be written before). On failure
+    // transaction (opening the file first if it could not be written before); inside a batch
+    // it only asks for the batch's end to do so, and returns true. On failure
     // logs one error line, writes nothing, keeps every change pending for the next Flush,
     // and returns false.
     bool Flush();
+
+    // One input, one transaction: between BeginBatch and EndBatch a Flush only asks for one,
+    // and EndBatch makes it, so a kill leaves everything an input changed or none of it.
+    // The engine opens a batch around each update and draw step. Batches nest.
+    void BeginBatch() { ++batchDepth_; }
+    // Flushes if a Flush was asked for inside the batch; false only when that flush failed.
+    bool EndBatch();
+    bool InBatch() const { return batchDepth_ > 0; }
 
     // Benchmarks only: every commit also syncs the file (synchronous=FULL), the durability
     // of a store that fsyncs each save, to compare like with like. False if it cannot be set.
@@ -120,6 +129,8 @@ private:
     std::unordered_map<std::string, Value> values_;
     std::set<std::string> dirty_;  // set or deleted since the last flush
     bool clearPending_ = false;    // DeleteAll since the last flush: empty the table first
+    int batchDepth_ = 0;
+    bool flushWanted_ = false;     // a Flush was asked for inside the open batch
 };
 
 }  // namespace engine

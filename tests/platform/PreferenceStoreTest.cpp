@@ -321,6 +321,48 @@ TEST_F(PreferenceStoreTest, FlushWritesOnlyTheChangedKeys) {
     EXPECT_TRUE(raw.Column("SELECT what FROM writes").empty());
 }
 
+// Saves asked for inside a batch (an input's flag, then its spent item) are one commit at its
+// end; a kill before the end finds none of them.
+TEST_F(PreferenceStoreTest, ABatchFlushesOnceAtItsEnd) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir_));
+    store.SetInt("a", 1);
+    ASSERT_TRUE(store.Flush());
+    const uint64_t before = store.Writes();
+
+    store.BeginBatch();
+    store.SetInt("flag", 1);
+    EXPECT_TRUE(store.Flush());
+    store.BeginBatch();  // nested: only the outer end flushes
+    store.SetString("status3", "used");
+    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(store.Writes(), before);
+    {
+        RawDb raw(File());
+        EXPECT_EQ(raw.Column("SELECT key FROM prefs ORDER BY key"), std::vector<std::string>{"a"});
+    }
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(store.Writes(), before + 1);
+    EXPECT_FALSE(store.HasUnflushedChanges());
+
+    // A batch nobody asked to flush leaves its changes pending, as a Set outside one would.
+    store.BeginBatch();
+    store.SetInt("textsize", 125);
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_TRUE(store.HasUnflushedChanges());
+
+    // Killed inside a batch: the flush asked for never happened.
+    store.BeginBatch();
+    store.SetInt("flag", 0);
+    store.Flush();
+    ASSERT_TRUE(store.Reopen(Mode::Kill));
+    EXPECT_EQ(store.GetInt("flag", -1), 1);
+    EXPECT_FALSE(store.HasKey("textsize"));
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_FALSE(store.HasUnflushedChanges());
+}
+
 TEST_F(PreferenceStoreTest, DeleteAll) {
     struct Case {
         const char* name;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,16 @@ State Read(const std::string& dir, const std::string& scratch) {
     return state;
 }
 
-pid_t Start(const std::vector<std::string>& args, bool stopAfterFlush) {
+enum class Stops { None, AfterFlush, AtInput };
+
+pid_t Start(const std::vector<std::string>& args, Stops stops) {
     pid_t pid = fork();
     if (pid != 0) return pid;
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    if (stopAfterFlush) setenv("GAME_STOP_AFTER_FLUSH", "1", 1);
+    if (stops == Stops::AfterFlush) setenv("GAME_STOP_AFTER_FLUSH", "1", 1);
+    if (stops == Stops::AtInput) setenv("GAME_STOP_AT_INPUT", "1", 1);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -81,25 +85,40 @@ TEST_F(KillTest, ContinueRestoresExactlyASavedStateAfterEveryKill) {
     const int kills = env ? std::max(1, std::atoi(env)) : 30;
     const std::string scratch = root_ + "/scratch";
 
-    // The walkthrough once through, every state it saved recorded as it was saved.
-    std::vector<State> saved = {State{}};
-    {
-        const std::string dir = root_ + "/reference";
-        pid_t pid = Start(Walkthrough(dir), true);
+    // The walkthrough once through, the store read at each stop: after every flush, or
+    // right before and after every input (and once it has quit).
+    auto run = [&](Stops stops, std::vector<State>& states) {
+        const std::string dir = root_ + (stops == Stops::AfterFlush ? "/reference" : "/boundaries");
+        pid_t pid = Start(Walkthrough(dir), stops);
         for (;;) {
             int status = 0;
             ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
             if (WIFSTOPPED(status)) {
-                saved.push_back(Read(dir, scratch));
+                states.push_back(Read(dir, scratch));
                 kill(pid, SIGCONT);
                 continue;
             }
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the walkthrough failed";
             break;
         }
-    }
+        states.push_back(Read(dir, scratch));
+    };
+    std::vector<State> saved = {State{}};
+    run(Stops::AfterFlush, saved);
+    saved.pop_back();  // the quit's flush was the last stop
+    std::vector<State> boundaries = {State{}};
+    run(Stops::AtInput, boundaries);
     const int flushes = static_cast<int>(saved.size()) - 1;
     ASSERT_GT(flushes, 50);
+    std::set<State> between(boundaries.begin(), boundaries.end());
+    // Any flush may be the last before a kill, so each must be a state between inputs.
+    for (int n = 1; n <= flushes; ++n) {
+        if (between.count(saved[n])) continue;
+        std::string diff;
+        for (const auto& [key, value] : saved[n])
+            if (saved[n - 1].count(key) == 0 || saved[n - 1].at(key) != value) diff += " " + key + "=" + value.substr(0, 20);
+        ADD_FAILURE() << "flush " << n << " saved a state no input ended in; it changed:" << diff;
+    }
 
     std::mt19937 rng(20261225);
     int restored = 0;
@@ -113,7 +132,7 @@ TEST_F(KillTest, ContinueRestoresExactlyASavedStateAfterEveryKill) {
         SCOPED_TRACE("after flush " + std::to_string(target) + (atFlush ? "" : " and " + std::to_string(delayUs) + " us") +
                      " (kill " + std::to_string(n) + ")");
         const std::string dir = root_ + "/kill" + std::to_string(n);
-        pid_t pid = Start(Walkthrough(dir), true);
+        pid_t pid = Start(Walkthrough(dir), Stops::AfterFlush);
         int seen = 0;
         auto deadline = std::chrono::steady_clock::time_point::max();
         bool killed = false;
@@ -148,6 +167,7 @@ TEST_F(KillTest, ContinueRestoresExactlyASavedStateAfterEveryKill) {
         const bool asSeen = left == saved[seen];
         const bool next = !atFlush && seen + 1 < static_cast<int>(saved.size()) && left == saved[seen + 1];
         ASSERT_TRUE(asSeen || next) << "the store holds none of the states saved around flush " << seen;
+        EXPECT_TRUE(between.count(left)) << "the kill left a state between two saves of one input";
 
         // Continue, then the game saves what it restored. Items, slots, the place and the
         // album come back as they were; flags may only be added to, by the place entered.
@@ -156,7 +176,7 @@ TEST_F(KillTest, ContinueRestoresExactlyASavedStateAfterEveryKill) {
         const std::string script = dir + "/continue.play";
         std::ofstream(script) << "launch\nwait-screen TitleScene 60\ntap TitleManager.OnLoadBtn\nwait-screen GameScene\n"
                               << "expect location " << scene->second.substr(2) << "\n";
-        pid = Start({GAME_BINARY, "--headless", "--script", script, "--data-dir", dir}, false);
+        pid = Start({GAME_BINARY, "--headless", "--script", script, "--data-dir", dir}, Stops::None);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "continue failed";
         const State after = Read(dir, scratch);
