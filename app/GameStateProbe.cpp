@@ -1,6 +1,6 @@
 #include "app/GameStateProbe.h"
 
-#include "hints/HintManager.h"
+#include "hints/HintBook.h"
 #include "inventory/Item.h"
 #include "audio/AudioManager.h"
 #include "script/LocationScript.h"
@@ -142,11 +142,14 @@ int GameStateProbe::ItemCount() {
     return n;
 }
 
-int GameStateProbe::HintCount() { return HintManager::kHints; }
+int GameStateProbe::HintCount() { return HintBook::Current().Count(); }
 
-bool GameStateProbe::HintDone(int number) { return Global::instance && HintManager::Done(number, *Global::instance); }
+bool GameStateProbe::HintDone(int number) { return HintBook::Current().Done(number); }
 
-bool GameStateProbe::HintPermanent(int number) { return HintManager::Permanent(number); }
+bool GameStateProbe::HintPermanent(int number) {
+    const HintBook::Hint* hint = HintBook::Current().Find(number);
+    return hint && hint->permanent;
+}
 
 std::vector<app::GameProbe::LockInfo> GameStateProbe::Locks() {
     std::vector<LockInfo> out;

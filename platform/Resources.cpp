@@ -673,6 +673,45 @@ Resources::FileFacts Resources::Facts(const std::string& file, bool screen) {
     return facts;
 }
 
+bool Resources::RootText(const std::string& path, const std::string& field, std::string& out) {
+    if (!TemplateExists(path)) return false;
+    auto spec = Load(path + ".yaml", false);
+    if (!spec->problems.empty() || spec->roots.empty()) return false;
+    for (const auto& c : spec->roots[0].components)
+        for (const auto& f : c.fields)
+            if (f.info->name == field && f.info->kind == FieldKind::String) {
+                out = f.value.s;
+                return true;
+            }
+    return false;
+}
+
+std::vector<Resources::Configured> Resources::ConfiguredScripts(const std::string& path, const std::string& className,
+                                                              std::string& error) {
+    std::vector<Configured> out;
+    if (!TemplateExists(path)) {
+        error = path + ".yaml: not found";
+        return out;
+    }
+    auto spec = Load(path + ".yaml", false);
+    if (!spec->problems.empty()) {
+        error = JoinProblems(*spec);
+        return out;
+    }
+    std::function<void(const ObjectSpec&)> walk = [&](const ObjectSpec& o) {
+        for (const auto& c : o.components) {
+            if (c.cls->name != className) continue;
+            std::unique_ptr<Component> made = c.cls->make();
+            for (const auto& f : c.fields)
+                if (f.refs.empty()) f.info->set(*made, f.value);
+            out.push_back({o.path, std::move(made)});
+        }
+        for (const auto& child : o.children) walk(child);
+    };
+    for (const auto& r : spec->roots) walk(r);
+    return out;
+}
+
 std::vector<std::string> Resources::CheckAll() {
     std::vector<std::string> problems;
     if (!fs::exists(g_root)) return {"data root \"" + g_root + "\" not found"};

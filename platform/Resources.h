@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,19 @@ public:
         std::vector<CallUse> calls;
     };
     static FileFacts Facts(const std::string& file, bool screen);
+    // Detached copies of every `className` script of a template, in tree order, each with the
+    // fields its file sets (object references left unset) and its object's path: tables the
+    // game keeps as data (the hint cards) are read without building anything. Empty, with
+    // `error` saying why, for a missing or broken template.
+    struct Configured {
+        std::string object;
+        std::unique_ptr<Component> script;
+    };
+    // A text field of a script on a template's root as its file writes it: data that other
+    // data quotes (a lock's solution in a hint). False when the template or field is not there.
+    static bool RootText(const std::string& path, const std::string& field, std::string& out);
+    static std::vector<Configured> ConfiguredScripts(const std::string& path, const std::string& className,
+                                                     std::string& error);
     // Every screen and template file, relative to the data root, sorted.
     static std::vector<std::string> Files();
 };

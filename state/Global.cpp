@@ -39,7 +39,7 @@ void Global::OnCreate() {
         object().Destroy();
     }
     ResetWheels();
-    totalItems = 36;
+    totalItems = kItemCount;
     status.assign(totalItems, "");
     positions.assign(10, -1);
     jpn = engine::Text::Japanese();

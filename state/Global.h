@@ -19,7 +19,9 @@ public:
     bool load = false;
     std::vector<std::string> status;
     std::vector<int> positions;
-    int totalItems = 36;
+    // Item numbers run from 0 to kItemCount - 1.
+    static constexpr int kItemCount = 36;
+    int totalItems = kItemCount;
 
 #define GAME_FLAG_FIELD(field, key) bool field = false;
     GAME_FLAGS(GAME_FLAG_FIELD)

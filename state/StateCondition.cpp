@@ -16,6 +16,7 @@ bool ParseItems(const std::string& list, std::vector<int>& out) {
             if (c < '0' || c > '9') return false;
             n = n * 10 + (c - '0');
         }
+        if (n >= Global::kItemCount) return false;
         out.push_back(n);
     }
     return !out.empty();

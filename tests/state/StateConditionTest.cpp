@@ -45,7 +45,7 @@ TEST_F(StateConditionTest, TermsGroupsAndNegationsReadTheGameState) {
         ASSERT_TRUE(cond.Parse(c.text, error)) << c.text << ": " << error;
         EXPECT_EQ(cond.Holds(), c.holds) << c.text;
     }
-    for (const char* bad : {"got:0", "held:", "held:x", "used:1,,2", "used:123", "flag:no_such_flag", "flag:",
+    for (const char* bad : {"got:0", "held:", "held:x", "used:1,,2", "used:123", "found:36", "flag:no_such_flag", "flag:",
                             "| held:0", "held:0 |", "held:0 | | held:1", "held"}) {
         StateCondition cond;
         std::string error;
