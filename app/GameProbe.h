@@ -12,7 +12,9 @@ class GameProbe {
 public:
     virtual ~GameProbe() = default;
 
-    virtual bool Location(std::string& out) = 0;
+    virtual bool Location(std::string& out) = 0;                  // the saved place
+    // The place on the stage, "" for none; false on a screen without a stage.
+    virtual bool ShownLocation(std::string& out) = 0;
     virtual bool Flag(const std::string& name, bool& out) = 0;  // false: no such flag
     virtual bool Status(int item, std::string& out) = 0;        // "", "got" or "used"
     virtual bool Slot(int index, int& item) = 0;                // -1 for an empty slot

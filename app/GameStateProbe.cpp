@@ -8,11 +8,19 @@
 #include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
+#include "stage/Move.h"
 #include "state/Global.h"
 
 bool GameStateProbe::Location(std::string& out) {
     if (!Global::instance) return false;
     out = Global::instance->presentScene;
+    return true;
+}
+
+bool GameStateProbe::ShownLocation(std::string& out) {
+    Move* move = Move::Find();
+    if (!move) return false;
+    out = move->now.Valid() && !move->now.Get()->pendingDestroy ? move->now.Name() : "";
     return true;
 }
 

@@ -5,6 +5,7 @@
 class GameStateProbe : public app::GameProbe {
 public:
     bool Location(std::string& out) override;
+    bool ShownLocation(std::string& out) override;
     bool Flag(const std::string& name, bool& out) override;
     bool Status(int item, std::string& out) override;
     bool Slot(int index, int& item) override;

@@ -143,12 +143,25 @@ bool Runner::TapObject(const std::string& name, std::string& reason) {
     return Tap(c.x, c.y);
 }
 
+// Scripts and session logs written before a family of handlers became one handler with an
+// argument tap "Class.Name": that is the button of the class named Name (travel buttons
+// are named after the way they once bound, "MoveMethod.Gotoscene2").
+namespace {
+bool Binds(const Button& b, const Obj& o, const std::string& binding) {
+    if (b.onClick.text == binding) return true;
+    size_t dot = binding.find('.');
+    if (dot == std::string::npos || binding.find(' ') != std::string::npos || !b.onClick.cls) return false;
+    const std::string cls = binding.substr(0, dot), name = binding.substr(dot + 1);
+    return b.onClick.cls->name == cls && o.Name() == name && !b.onClick.cls->FindHandler(name);
+}
+}  // namespace
+
 bool Runner::BindingPoint(const std::string& binding, Vec2& at, std::string& reason) {
     Obj target;
     bool anyHidden = false;
     for (const Obj& o : World::Get().AllObjects()) {
         Button* b = o.GetComponent<Button>();
-        if (!b || b->onClick.text != binding) continue;
+        if (!b || !Binds(*b, o, binding)) continue;
         if (!o.ActiveInHierarchy()) {
             anyHidden = true;
             continue;
@@ -411,8 +424,14 @@ bool Runner::Expect(const std::vector<std::string>& a, std::string& reason) {
             reason = "no location";
             return false;
         }
-        if (loc == a[2]) return true;
+        // The saved place alone would pass while the place failed to build: on the game
+        // screen the stage must show it too.
+        std::string shown;
+        bool onStage = probe->ShownLocation(shown);
+        if (loc == a[2] && (!onStage || shown == loc)) return true;
         reason = "location is \"" + loc + "\"";
+        if (onStage && shown.empty()) reason += ", but no place is shown (it could not be built)";
+        else if (onStage && shown != loc) reason += ", but \"" + shown + "\" is shown";
         return false;
     }
     if (what == "flag") {

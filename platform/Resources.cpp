@@ -632,7 +632,8 @@ std::vector<std::string> DataFiles(std::vector<std::string>* strays = nullptr) {
     for (auto it = fs::recursive_directory_iterator(g_root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (it->path().extension() != ".yaml") continue;
-        std::string rel = fs::relative(it->path(), g_root).generic_string();
+        // Lexically: a data tree of links (the tests') keeps its own names.
+        std::string rel = it->path().lexically_relative(g_root).generic_string();
         if (rel == "settings.yaml") continue;
         if (!it->is_regular_file()) {
             if (strays) strays->push_back(rel + ": not a file");
@@ -659,11 +660,14 @@ Resources::FileFacts Resources::Facts(const std::string& file, bool screen) {
     auto spec = Load(file, screen);
     std::function<void(const ObjectSpec&)> walk = [&](const ObjectSpec& o) {
         for (const auto& c : o.components) {
-            ScriptUse use{o.path, c.cls, {}};
+            ScriptUse use{o.path, c.cls, {}, nullptr};
+            if (c.cls) use.made = c.cls->make();
             for (const auto& f : c.fields) {
                 use.fieldsSet.push_back(f.info->name);
-                if (f.info->kind == FieldKind::Binding && f.value.binding.Bound())
-                    facts.calls.push_back({o.path, f.value.binding.text, f.value.binding.cls});
+                if (use.made && f.refs.empty() && f.info->kind != FieldKind::Raw) f.info->set(*use.made, f.value);
+                const Binding& b = f.value.binding;
+                if (f.info->kind == FieldKind::Binding && b.Bound())
+                    facts.calls.push_back({o.path, b.text, b.cls, b.handler, b.arg});
             }
             facts.scripts.push_back(std::move(use));
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/Registry.h"
 
 namespace engine {
 
@@ -75,11 +76,16 @@ public:
         std::string object;
         const ClassInfo* cls = nullptr;
         std::vector<std::string> fieldsSet;
+        // A copy of the script with the file's plain values set (object references left
+        // unset), for checks that read what the file says; nothing runs on it.
+        std::shared_ptr<Component> made;
     };
     struct CallUse {
         std::string object;
         std::string text;
         const ClassInfo* cls = nullptr;
+        const HandlerInfo* handler = nullptr;
+        HandlerArg arg;
     };
     struct FileFacts {
         std::vector<ScriptUse> scripts;

@@ -11,24 +11,26 @@ void Move::OnCreate() { stage = engine::World::Get().Find("stage"); }
 
 Move* Move::Find() { return engine::World::Get().Find("Move").GetComponent<Move>(); }
 
-void Move::OnMove(const std::string& sceneName) {
+void Move::OnMove(const std::string& sceneName) { OnMove(sceneName, {}); }
+
+void Move::OnMove(const std::string& sceneName, const std::function<void(engine::Obj)>& arriving) {
     std::string path = "GameScenes/" + sceneName;
     // Locations lie directly under GameScenes/; a saved name with a path in it names none.
     bool plain = !sceneName.empty() && sceneName.find_first_of("/\\") == std::string::npos;
     if (!plain || !engine::Resources::TemplateExists(path)) {
-        engine::Log::Error(sceneName + " : ゲームシーンのプレハブが見つかりません");
+        engine::Log::Error("no place \"" + sceneName + "\" (GameScenes/" + sceneName + ".yaml)");
         return;
     }
     std::string error;
     // Built before the old location goes; both exist until the end of the frame.
     engine::Obj next = engine::Resources::Instantiate(path, stage, &error);
     if (!next.Valid()) {
-        engine::Log::Error(sceneName + " : ゲームシーンのプレハブが見つかりません");
-        engine::Log::Error(error);
+        engine::Log::Error("place \"" + sceneName + "\" cannot be built: " + error);
         return;
     }
     now.Destroy();
     now = next;
+    if (arriving) arriving(next);
     // The places one move away are made ready while the player looks at this one.
     std::vector<std::string> ahead;
     for (const std::string& place : Neighbours(sceneName)) ahead.push_back("GameScenes/" + place);

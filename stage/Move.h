@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/Component.h"
@@ -10,6 +11,8 @@ public:
     engine::Obj stage;
 
     void OnMove(const std::string& sceneName);
+    // `arriving` sees the new place once it is built, before the move saves.
+    void OnMove(const std::string& sceneName, const std::function<void(engine::Obj)>& arriving);
 
     // The Move script of the screen's object "Move".
     static Move* Find();

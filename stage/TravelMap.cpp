@@ -1,154 +1,152 @@
 #include "stage/TravelMap.h"
 
 #include <algorithm>
-#include <functional>
-#include <string_view>
+#include <deque>
+#include <map>
+#include <set>
+#include <typeindex>
 
-#include "platform/Button.h"
-#include "platform/Registry.h"
 #include "platform/Resources.h"
-#include "platform/World.h"
+#include "stage/MoveMethod.h"
+#include "stage/Way.h"
+#include "state/Global.h"
 
-const std::vector<TravelLocation>& TravelMap() {
-    static const std::vector<TravelLocation> map = {
-        {"park", "ParkManager", {"Gotoscene2", "Gotoscene1"}},
-        {"scene1", "Scene1Manager", {"Gotopark", "Gotoscene1_end"}},
-        {"scene1_end", "Scene1_endManager", {"Gotoscene1"}},
-        {"scene2", "Scene2Manager", {"Gotopark", "Gotoscene3", "Gotoscene2_cafe1", "Gotoscene2_cafe2", "Gotoscene2_cafe3", "Gotoscene2_ice"}},
-        {"scene2_cafe1", "Scene2cafe1Manager", {"Gotoscene2"}},
-        {"scene2_cafe2", "Scene2_cafe2Manager", {"Gotoscene2"}},
-        {"scene2_cafe3", "Scene2_cafe3Manager", {"Gotoscene2"}},
-        {"scene2_ice", "Scene2_iceManager", {"Gotoscene2"}},
-        {"scene2_iceend", "Scene2_iceendManager", {"Gotoscene2"}},
-        {"scene3", "Scene3Manager", {"Gotoscene2", "Gotoscene3_street"}},
-        {"scene3_street", "scene3_streetManager", {"Gotoscene3", "Gotoscene3_bar1", "Gotoscene4"}},
-        {"scene3_bar1", "scene3_bar1Manager", {"Gotoscene3_street", "Gotoscene3_bar2"}},
-        {"scene3_bar2", "Scene3_bar2Manager", {"Gotoscene3_bar1"}},
-        {"scene4", "Scene4Manager", {"Gotoscene3_street", "Gotoscene4_house"}},
-        {"scene4_house", "Scene4_houseManager", {"Gotoscene4", "Gotoscene4_room1", "Gotoscene4_room2"}},
-        {"scene4_room1", "Scene4_room1Manager", {"Gotoscene4_house", "Gotoscene4_room2", "Gotoscene4_room1book", "Gotoscene5_EVup"}},
-        {"scene4_room2", "Scene4_room2Manager", {"Gotoscene4_house", "Gotoscene4_room1"}},
-        {"scene4_room1book", "Scene4_room1bookManager", {"Gotoscene4_room1"}},
-        {"scene5_EVup", "Scene5_EVupManager", {"Gotoscene4_room1", "Gotoup_animation"}},
-        {"up_animation", "Up_animationControl", {}, "scene5"},
-        {"scene5", "Scene5Manager", {"Gotoscene5_entarnce", "Gotoscene5_EVdown"}},
-        {"scene5_down", "", {"Gotoscene5_EVup"}},
-        {"scene5_entrance", "Scene5_entranceManager", {"Gotoscene5", "Gotoscene5_door"}},
-        {"scene5_door", "Scene5_doorManager", {"Gotoscene5_entarnce", "Gotoscene5_room1", "Gotoscene5_room2", "Gotoscene5_room3", "Gotoscene5_room4"}},
-        {"scene5_room1", "Scene5_room1Manager", {"Gotoscene5_door"}},
-        {"scene5_room2", "Scene5_room2Manager", {"Gotoscene5_door"}},
-        {"scene5_room3", "Scene5_room3Manager", {"Gotoscene5_door"}},
-        {"scene5_room4", "Scene5_room4Manager", {"Gotoscene5_door", "Gotoscene1"}},
-    };
-    return map;
+namespace {
+
+const std::string kPlaces = "GameScenes/";
+
+// A place is named by its file, which holds no path of its own.
+bool PlainName(const std::string& name) { return !name.empty() && name.find_first_of("/\\") == std::string::npos; }
+
+template <class T>
+T* MadeAs(const engine::Resources::ScriptUse& use) {
+    return use.cls && use.cls->type == std::type_index(typeid(T)) ? static_cast<T*>(use.made.get()) : nullptr;
 }
 
-const std::vector<TravelWay>& TravelWays() {
-    static const std::vector<TravelWay> ways = {
-        {"Gotopark", {"park"}},
-        {"Gotoscene1", {"scene1"}},
-        {"Gotoscene1_end", {"scene1_end"}},
-        {"Gotoscene2", {"scene2"}},
-        {"Gotoscene2_cafe1", {"scene2_cafe1"}},
-        {"Gotoscene2_cafe2", {"scene2_cafe2"}},
-        {"Gotoscene2_cafe3", {"scene2_cafe3"}},
-        {"Gotoscene2_ice", {"scene2_ice", "scene2_iceend"}},
-        {"Gotoscene3", {"scene3"}},
-        {"Gotoscene3_street", {"scene3_street"}},
-        {"Gotoscene3_bar1", {"scene3_bar1"}},
-        {"Gotoscene3_bar2", {"scene3_bar2"}},
-        {"Gotoscene4", {"scene4"}},
-        {"Gotoscene4_house", {"scene4_house"}},
-        {"Gotoscene4_room1", {"scene4_room1"}},
-        {"Gotoscene4_room1book", {"scene4_room1book"}},
-        {"Gotoscene4_room2", {"scene4_room2"}},
-        {"Gotoscene5_EVup", {"scene5_EVup"}},
-        {"Gotoup_animation", {"up_animation"}},
-        {"Gotoscene5", {"scene5"}},
-        {"Gotoscene5_EVdown", {"scene5_down"}},
-        {"Gotoscene5_entarnce", {"scene5_entrance"}},
-        {"Gotoscene5_door", {"scene5_door"}},
-        {"Gotoscene5_room1", {"scene5_room1"}},
-        {"Gotoscene5_room2", {"scene5_room2"}},
-        {"Gotoscene5_room3", {"scene5_room3"}},
-        {"Gotoscene5_room4", {"scene5_room4"}},
-    };
-    return ways;
+}  // namespace
+
+TravelPlace ReadPlace(const std::string& name) {
+    TravelPlace place;
+    if (!PlainName(name) || !engine::Resources::TemplateExists(kPlaces + name)) return place;
+    place.name = name;
+    place.file = kPlaces + name + ".yaml";
+    const auto facts = engine::Resources::Facts(place.file, false);
+    std::map<std::string, const Way*> ways;  // by object
+    for (const auto& use : facts.scripts) {
+        if (auto* travel = MadeAs<MoveMethod>(use); travel && use.object.find('/') == std::string::npos) {
+            place.travels = true;
+            place.onwards = travel->onwards;
+        }
+        if (auto* way = MadeAs<Way>(use)) ways[use.object] = way;
+    }
+    for (const auto& call : facts.calls) {
+        if (!call.cls || call.cls->name != "MoveMethod" || !call.handler || call.handler->name != "Go") continue;
+        TravelWay way{call.object, call.arg.s, "", ""};
+        if (auto it = ways.find(call.object); it != ways.end()) {
+            way.when = it->second->when;
+            way.otherwise = it->second->otherwise;
+        }
+        place.ways.push_back(std::move(way));
+    }
+    return place;
 }
 
-const char* TravelTo(const char* handler, size_t choice) {
-    for (const auto& way : TravelWays())
-        if (std::string_view(way.handler) == handler) return choice < way.to.size() ? way.to[choice] : "";
-    return "";
-}
-
-const char* TravelOnwards(const std::string& location) {
-    for (const auto& loc : TravelMap())
-        if (location == loc.name && loc.onwards) return loc.onwards;
-    return "";
+std::vector<TravelPlace> TravelMap() {
+    std::vector<TravelPlace> places;
+    for (const std::string& t : engine::Resources::Templates())
+        if (t.rfind(kPlaces, 0) == 0) places.push_back(ReadPlace(t.substr(kPlaces.size())));
+    return places;
 }
 
 std::vector<std::string> Neighbours(const std::string& location) {
     std::vector<std::string> out;
-    for (const auto& loc : TravelMap()) {
-        if (location != loc.name) continue;
-        if (loc.onwards) out.push_back(loc.onwards);
-        for (const char* travel : loc.travel)
-            for (const auto& way : TravelWays())
-                if (std::string_view(way.handler) == travel)
-                    for (const char* to : way.to)
-                        if (std::find(out.begin(), out.end(), to) == out.end()) out.push_back(to);
+    auto add = [&](const std::string& to) {
+        if (!to.empty() && std::find(out.begin(), out.end(), to) == out.end()) out.push_back(to);
+    };
+    TravelPlace place = ReadPlace(location);
+    add(place.onwards);
+    for (const auto& way : place.ways) {
+        add(way.to);
+        add(way.otherwise);
     }
     return out;
 }
 
 namespace {
 
-// Builds each location under a scratch parent and looks at what it carries.
-void CheckTravelMap(std::vector<std::string>& problems, std::vector<std::string>& notes) {
-    engine::World& world = engine::World::Get();
-    for (const auto& loc : TravelMap()) {
-        std::string path = std::string("GameScenes/") + loc.name;
-        std::string file = path + ".yaml";
-        if (!engine::Resources::TemplateExists(path)) {
-            problems.push_back(file + ": location template missing");
-            continue;
+size_t Distance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diag = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diag = up;
         }
-        // A hidden parent: nothing runs, only the tree is built.
-        engine::Obj scratch = world.Create("travel-check");
-        scratch.Hide();
-        std::string error;
-        engine::Obj root = engine::Resources::Instantiate(path, scratch, &error);
-        if (root.Valid()) {
-            bool hasMove = false, hasScript = loc.script[0] == '\0';
-            for (const auto& c : root.Get()->components) {
-                if (c->Class() && c->Class()->name == "MoveMethod") hasMove = true;
-                if (c->Class() && c->Class()->name == loc.script) hasScript = true;
-            }
-            if (!hasMove) problems.push_back(file + ": object '" + loc.name + "': no MoveMethod");
-            if (!hasScript) {
-                std::string message = file + ": object '" + loc.name + "': location script " + loc.script;
-                if (engine::Registry::Get().Find(loc.script)) problems.push_back(message + " missing");
-                else notes.push_back(message + " not written yet");
-            }
-            std::function<void(engine::Obj, std::vector<std::string>&)> collect = [&](engine::Obj o, std::vector<std::string>& out) {
-                if (auto* b = o.GetComponent<engine::Button>())
-                    if (b->onClick.Bound()) out.push_back(b->onClick.text);
-                for (int i = 0; i < o.ChildCount(); ++i) collect(o.Child(i), out);
-            };
-            std::vector<std::string> bound;
-            collect(root, bound);
-            for (const char* handler : loc.travel) {
-                std::string want = std::string("MoveMethod.") + handler;
-                bool found = false;
-                for (const auto& b : bound) found = found || b == want;
-                if (!found) problems.push_back(file + ": object '" + loc.name + "': no travel button " + want);
-            }
-        }
-        scratch.Destroy();
-        world.EndOfFrame();
     }
+    return row[b.size()];
 }
 
-const bool registered = (engine::Resources::AddCheck(CheckTravelMap), true);
+// Names no place: says so, and which place a slip of the keyboard probably meant.
+std::string NoPlace(const std::string& name, const std::set<std::string>& places) {
+    std::string message = "no place \"" + name + "\" (" + kPlaces + name + ".yaml)";
+    std::string best;
+    size_t bestDistance = 3;
+    for (const auto& p : places)
+        if (size_t d = Distance(name, p); d < bestDistance) bestDistance = d, best = p;
+    if (!best.empty()) message += "; did you mean \"" + best + "\"?";
+    return message;
+}
+
+void CheckTravel(std::vector<std::string>& problems, std::vector<std::string>&) {
+    const std::vector<TravelPlace> places = TravelMap();
+    std::set<std::string> names;
+    for (const auto& p : places) names.insert(p.name);
+    auto problem = [&](const std::string& file, const std::string& object, const std::string& what) {
+        problems.push_back(file + ": object '" + object + "': " + what);
+    };
+    for (const auto& p : places) {
+        if (!p.travels) problem(p.file, p.name, "a place carries MoveMethod (its travel)");
+        if (!p.onwards.empty() && !names.count(p.onwards)) problem(p.file, p.name, "onwards: " + NoPlace(p.onwards, names));
+        for (const auto& way : p.ways) {
+            if (!names.count(way.to)) problem(p.file, way.object, "way to " + NoPlace(way.to, names));
+            if (!way.otherwise.empty() && !names.count(way.otherwise))
+                problem(p.file, way.object, "otherwise: " + NoPlace(way.otherwise, names));
+        }
+    }
+    // A Way says when a travel button leads somewhere; anywhere else it says nothing.
+    for (const std::string& file : engine::Resources::Files()) {
+        bool screen = file.rfind("screens/", 0) == 0;
+        bool isPlace = file.rfind(kPlaces, 0) == 0;
+        const auto facts = engine::Resources::Facts(file, screen);
+        std::set<std::string> goes;
+        for (const auto& call : facts.calls)
+            if (call.cls && call.cls->name == "MoveMethod" && call.handler && call.handler->name == "Go") {
+                goes.insert(call.object);
+                if (!isPlace) problem(file, call.object, "a way outside a place (" + kPlaces + ")");
+            }
+        for (const auto& use : facts.scripts)
+            if (MadeAs<Way>(use) && !goes.count(use.object)) problem(file, use.object, "a Way without a MoveMethod.Go button");
+    }
+    // Every place is reached from where a new game begins, whatever the conditions.
+    if (!names.count(Global::kFirstPlace)) {
+        problems.push_back(kPlaces + Global::kFirstPlace + ".yaml: the place a new game begins at is missing");
+        return;
+    }
+    std::set<std::string> reached = {Global::kFirstPlace};
+    std::deque<std::string> open = {Global::kFirstPlace};
+    while (!open.empty()) {
+        std::string here = open.front();
+        open.pop_front();
+        for (const auto& next : Neighbours(here))
+            if (names.count(next) && reached.insert(next).second) open.push_back(next);
+    }
+    for (const auto& p : places)
+        if (!reached.count(p.name))
+            problem(p.file, p.name, std::string("no way leads here from ") + Global::kFirstPlace);
+}
+
+const bool registered = (engine::Resources::AddCheck(CheckTravel), true);
 }  // namespace

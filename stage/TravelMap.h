@@ -1,29 +1,27 @@
 #pragma once
-#include <cstddef>
 #include <string>
 #include <vector>
 
-// Every location the game moves to: its location script and the travel handlers that its
-// template must bind. The data checker holds the templates to it.
-struct TravelLocation {
-    const char* name;
-    const char* script;  // "" where the location has none
-    std::vector<const char*> travel;
-    const char* onwards = nullptr;  // where it moves on by itself (the lift's ride)
-};
-
-const std::vector<TravelLocation>& TravelMap();
-
-// Where a travel handler leads: one location, or for the ice-cream shop's door one of two,
-// by the endings.
+// The travel map as the place templates under GameScenes/ write it: nothing about travel
+// is kept anywhere else, so the checker, the prefetch and the tests all read the same ways.
 struct TravelWay {
-    const char* handler;
-    std::vector<const char*> to;
+    std::string object;     // the button's path in its template
+    std::string to;         // its `MoveMethod.Go` argument
+    std::string when;       // its Way's condition, "" for always
+    std::string otherwise;  // where it leads while the condition fails, "" for nowhere
 };
-const std::vector<TravelWay>& TravelWays();
-// The location the handler leads to (its `choice`-th), "" for none.
-const char* TravelTo(const char* handler, size_t choice = 0);
-// Where the location moves on by itself, "" for none.
-const char* TravelOnwards(const std::string& location);
-// Every location one move away from the location (a travel button, or its moving on).
+
+struct TravelPlace {
+    std::string name;
+    std::string file;  // "GameScenes/<name>.yaml"
+    bool travels = false;  // carries a MoveMethod
+    std::string onwards;
+    std::vector<TravelWay> ways;
+};
+
+// One place as its template stands ("" name when there is no such template).
+TravelPlace ReadPlace(const std::string& name);
+// Every place, in file order.
+std::vector<TravelPlace> TravelMap();
+// Every place one move away (any way whatever its condition, or its moving on), each once.
 std::vector<std::string> Neighbours(const std::string& location);

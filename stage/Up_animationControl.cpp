@@ -3,13 +3,11 @@
 #include "state/Items.h"
 #include "platform/Registry.h"
 #include "audio/AudioManager.h"
-#include "stage/Move.h"
-#include "stage/TravelMap.h"
+#include "stage/MoveMethod.h"
 
 void Up_animationControl::OnStart() {
     AudioManager::instance->PlaySE(Sfx::Start);
     animator = object().GetComponent<engine::Animation>();
-    move = Move::Find();
 }
 
 void Up_animationControl::AnimationEnd() {
@@ -20,7 +18,7 @@ void Up_animationControl::AnimationEnd() {
         animator = nullptr;
     }
     if (!Found(Items::PlanCard)) GetItem(Items::PlanCard);
-    if (move) move->OnMove(TravelOnwards(object().Name()));
+    if (auto* travel = object().GetComponent<MoveMethod>()) travel->GoOnwards();
 }
 
 void Up_animationControl::AnimationPause() {

@@ -2,14 +2,11 @@
 #include "script/LocationScript.h"
 #include "platform/Animation.h"
 
-class Move;
-
 // The lift ride: plays the location's animation; at its end the first ride gives the plan
-// card, and every ride arrives at the mansion's gallery.
+// card, and every ride moves on where its template says (the mansion's gallery).
 class Up_animationControl : public LocationScript {
 public:
     engine::Animation* animator = nullptr;
-    Move* move = nullptr;
 
     void AnimationEnd();
     void AnimationPause();

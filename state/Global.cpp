@@ -57,7 +57,7 @@ void Global::OnLoad() {
     PreferenceStore& store = PreferenceStore::Get();
     for (int n = 0; n < totalItems; ++n) status[n] = store.GetString("status" + std::to_string(n), "");
     for (int n = 0; n < 10; ++n) positions[n] = store.GetInt("positions" + std::to_string(n), -1);
-    presentScene = store.GetString("presentScene", "park");
+    presentScene = store.GetString("presentScene", kFirstPlace);
     for (const auto& f : Flags()) this->*f.field = store.GetInt(f.key, 0) != 0;
 }
 

@@ -10,6 +10,8 @@
 class Global : public engine::Component {
 public:
     static Global* instance;
+    // The place a new game begins at.
+    static constexpr const char* kFirstPlace = "park";
 
     bool jpn = false;
     std::vector<int> num_answer;

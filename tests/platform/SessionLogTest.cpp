@@ -52,7 +52,7 @@ TEST_F(SessionLogTest, ARecordedSessionReplaysToTheSamePlace) {
     engine::SessionLog::Stop();
     const std::string recorded = ReadAll(dir_ + "/session.play");
     for (const char* line : {"launch\n", "tap TitleManager.PushStartButton\n", "wait-screen GameScene 120\n",
-                             "tap MoveMethod.Gotoscene2_cafe2\n", "pause\n", "resume\n", "wait 2.0\n", "# quit\n"})
+                             "tap MoveMethod.Go scene2_cafe2\n", "pause\n", "resume\n", "wait 2.0\n", "# quit\n"})
         EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
 
     // The runner plays it from a fresh data folder and ends where the player was.

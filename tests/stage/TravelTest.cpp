@@ -9,7 +9,7 @@
 #include "platform/World.h"
 #include "audio/AudioManager.h"
 #include "stage/Move.h"
-#include "stage/MoveMethod.h"
+#include "platform/Button.h"
 #include "stage/TravelMap.h"
 #include "stage/Up_animationControl.h"
 #include "state/Global.h"
@@ -42,7 +42,7 @@ TEST_F(TravelTest, AMoveThatCannotFindItsTemplateChangesNothing) {
         engine::Obj before = Now();
         engine::Log::ClearRecent();
         Move::Find()->OnMove(name);
-        EXPECT_TRUE(GameHarness::Logged(true, std::string(name) + " : ゲームシーンのプレハブが見つかりません"));
+        EXPECT_TRUE(GameHarness::Logged(true, std::string("no place \"") + name + "\" (GameScenes/" + name + ".yaml)"));
         EXPECT_EQ(Now(), before);
         EXPECT_FALSE(before.Get()->pendingDestroy);
         EXPECT_EQ(Location(), "park");
@@ -94,39 +94,39 @@ TEST_F(TravelTest, IceCreamShopDependsOnTheEndings) {
     }
 }
 
-// A travel handler whose condition fails does nothing at all: no move, no sound, no save.
-// The handlers are called on the location's MoveMethod: which of its buttons show is the
-// location's own business.
-TEST_F(TravelTest, ConditionalTravelHandlers) {
+// A way whose condition fails does nothing at all: no move, no sound, no save.
+TEST_F(TravelTest, ConditionalWays) {
     struct Case {
         const char* name;
         const char* from;
-        void (MoveMethod::*handler)();
+        const char* button;
         std::map<std::string, int> flags;
         std::map<int, std::string> statuses;
         const char* to;  // nullptr: stays
     } cases[] = {
-        {"house: all three used", "scene4", &MoveMethod::Gotoscene4_house, {}, {{10, "used"}, {14, "used"}, {17, "used"}}, "scene4_house"},
-        {"house: 17 only got", "scene4", &MoveMethod::Gotoscene4_house, {}, {{10, "used"}, {14, "used"}, {17, "got"}}, nullptr},
-        {"house: 10 not found", "scene4", &MoveMethod::Gotoscene4_house, {}, {{14, "used"}, {17, "used"}}, nullptr},
-        {"bookshelf: lever pulled", "scene4_room1", &MoveMethod::Gotoscene4_room1book, {{"lever_ok", 1}}, {}, "scene4_room1book"},
-        {"bookshelf: lever not pulled", "scene4_room1", &MoveMethod::Gotoscene4_room1book, {}, {}, nullptr},
-        {"bookshelf: button already pushed", "scene4_room1", &MoveMethod::Gotoscene4_room1book,
+        {"house: all three used", "scene4", "Gotoscene4_house", {}, {{10, "used"}, {14, "used"}, {17, "used"}}, "scene4_house"},
+        {"house: 17 only got", "scene4", "Gotoscene4_house", {}, {{10, "used"}, {14, "used"}, {17, "got"}}, nullptr},
+        {"house: 10 not found", "scene4", "Gotoscene4_house", {}, {{14, "used"}, {17, "used"}}, nullptr},
+        {"bookshelf: lever pulled", "scene4_room1", "Gotoscene4_room1book", {{"lever_ok", 1}}, {}, "scene4_room1book"},
+        {"bookshelf: lever not pulled", "scene4_room1", "Gotoscene4_room1book", {}, {}, nullptr},
+        {"bookshelf: button already pushed", "scene4_room1", "Gotoscene4_room1book",
          {{"lever_ok", 1}, {"push_bookbutton", 1}}, {}, nullptr},
-        {"lift: button pushed", "scene4_room1", &MoveMethod::Gotoscene5_EVup, {{"push_bookbutton", 1}}, {}, "scene5_EVup"},
-        {"lift: button not pushed", "scene4_room1", &MoveMethod::Gotoscene5_EVup, {{"lever_ok", 1}}, {}, nullptr},
-        {"cafe: door open", "scene2", &MoveMethod::Gotoscene2_cafe1, {{"open_cafe", 1}}, {}, "scene2_cafe1"},
-        {"cafe: door shut", "scene2", &MoveMethod::Gotoscene2_cafe1, {}, {}, nullptr},
+        {"lift: button pushed", "scene4_room1", "Gotoscene5_EVup", {{"push_bookbutton", 1}}, {}, "scene5_EVup"},
+        {"lift: button not pushed", "scene4_room1", "Gotoscene5_EVup", {{"lever_ok", 1}}, {}, nullptr},
+        {"cafe: door open", "scene2", "Gotoscene2_cafe1", {{"open_cafe", 1}}, {}, "scene2_cafe1"},
+        {"cafe: door shut", "scene2", "Gotoscene2_cafe1", {}, {}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartAt(c.from, c.flags, c.statuses);
         engine::Obj before = Now();
-        MoveMethod* travel = before.GetComponent<MoveMethod>();
-        ASSERT_NE(travel, nullptr);
+        engine::Obj button = engine::World::Get().Find(c.button);
+        ASSERT_TRUE(button.Valid());
+        auto* b = button.GetComponent<engine::Button>();
+        ASSERT_NE(b, nullptr);
         Global::instance->cut_weight = true;  // in memory only: shows a save
         size_t mark = GameHarness::AudioMark();
-        (travel->*c.handler)();
+        b->Click();  // whether the button shows is the place's own business
         game.Frames(1);
         EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());
         if (c.to) {
@@ -141,38 +141,26 @@ TEST_F(TravelTest, ConditionalTravelHandlers) {
     }
 }
 
-// The travel map and the travel handlers are written apart: every handler is on the map,
-// every travel of the map is a handler, and each handler, its condition met, lands on a
-// location of the map.
-TEST_F(TravelTest, TheTravelMapAndTheTravelHandlersAgreeBothWays) {
-    const engine::ClassInfo* cls = engine::Registry::Get().Find("MoveMethod");
-    ASSERT_NE(cls, nullptr);
-    std::map<std::string, std::string> fromOf;  // handler -> a location whose template binds it
-    for (const auto& loc : TravelMap())
-        for (const char* travel : loc.travel) {
-            EXPECT_NE(cls->FindHandler(travel), nullptr) << loc.name << " travels by " << travel << ", not a handler";
-            fromOf.emplace(travel, loc.name);
+// Every way of every place, its condition met, lands where its template says.
+TEST_F(TravelTest, EveryWayLandsWhereItsTemplateSays) {
+    std::vector<TravelPlace> places = TravelMap();
+    ASSERT_GE(places.size(), 28u);
+    for (const auto& place : places) {
+        if (place.name == "ending") continue;  // the tests' stand-in
+        ASSERT_TRUE(place.travels) << place.name;
+        for (const auto& way : place.ways) {
+            SCOPED_TRACE(place.name + " " + way.object);
+            // Every gate open; the bookshelf's and the lift's exclude each other.
+            std::map<std::string, int> flags = {{"open_cafe", 1}, {"lever_ok", 1}};
+            if (way.to == "scene5_EVup") flags["push_bookbutton"] = 1;
+            StartAt(place.name, flags, {{10, "used"}, {14, "used"}, {17, "used"}});
+            engine::Obj button = engine::World::Get().Find(way.object.substr(way.object.rfind('/') + 1));
+            ASSERT_TRUE(button.Valid());
+            button.GetComponent<engine::Button>()->Click();
+            game.Frames(1);
+            EXPECT_EQ(Location(), way.to);
+            EXPECT_EQ(Shown(), way.to);
         }
-    auto onMap = [](const std::string& name) {
-        for (const auto& loc : TravelMap())
-            if (name == loc.name) return true;
-        return false;
-    };
-    for (const auto& handler : cls->handlers) {
-        SCOPED_TRACE(handler.name);
-        auto from = fromOf.find(handler.name);
-        ASSERT_NE(from, fromOf.end()) << "no location of the map travels by it";
-        // Every gate open; the bookshelf's and the lift's exclude each other.
-        std::map<std::string, int> flags = {{"open_cafe", 1}, {"lever_ok", 1}};
-        if (handler.name == "Gotoscene5_EVup") flags["push_bookbutton"] = 1;
-        StartAt(from->second, flags, {{10, "used"}, {14, "used"}, {17, "used"}});
-        MoveMethod* travel = Now().GetComponent<MoveMethod>();
-        ASSERT_NE(travel, nullptr);
-        handler.call(*travel, engine::HandlerArg{});
-        game.Frames(1);
-        EXPECT_NE(Location(), from->second) << "did not move";
-        EXPECT_TRUE(onMap(Location())) << "moved to " << Location() << ", not on the map";
-        EXPECT_EQ(Location(), TravelTo(handler.name.c_str())) << "not where its way leads";
     }
 }
 
@@ -189,11 +177,11 @@ TEST_F(TravelTest, TownMusic) {
         int musicEvents;  // starts and stops of the music source
         bool kumori;
     } steps[] = {
-        {"Gotoscene2", "scene2", 0, 2, true},         // stop, then start music 0
-        {"Gotoscene3", "scene3", 0, 0, true},         // goes on
-        {"Gotoscene2", "scene2", 0, 0, true},
-        {"Gotopark", "park", -1, -1, false},          // the park plays its own
-        {"Gotoscene2", "scene2", 0, 2, true},
+        {"Go scene2", "scene2", 0, 2, true},   // stop, then start music 0
+        {"Go scene3", "scene3", 0, 0, true},   // goes on
+        {"Gotoscene2", "scene2", 0, 0, true},  // as older scripts tap it
+        {"Go park", "park", -1, -1, false},    // the park plays its own
+        {"Go scene2", "scene2", 0, 2, true},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(std::string(s.handler) + " to " + s.to);
@@ -230,7 +218,7 @@ TEST_F(TravelTest, ElevatorRides) {
         StartAt("scene5_EVup", {}, {{34, c.status34}});
         std::vector<int> slots = Global::instance->positions;
         size_t mark = GameHarness::AudioMark();
-        // What MoveMethod.Gotoup_animation does; the lift door may still be shut.
+        // What the lift's way does; the lift door may still be shut.
         Move::Find()->OnMove("up_animation");
         game.Frames(1);
         ASSERT_EQ(Location(), "up_animation");

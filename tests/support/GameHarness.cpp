@@ -17,7 +17,6 @@
 #include "platform/World.h"
 #include "audio/AudioManager.h"
 #include "stage/Move.h"
-#include "stage/TravelMap.h"
 
 namespace fs = std::filesystem;
 
@@ -57,24 +56,8 @@ void WriteFile(const std::string& relative, const std::string& text) {
     std::ofstream(p) << text;
 }
 
-// A location with its travel buttons laid out in a grid, and nothing else.
-std::string StandInLocation(const TravelLocation& loc) {
-    std::string y = "name: " + std::string(loc.name) + "\nsize: [1080, 1500]\nMoveMethod: {}\n";
-    if (std::string(loc.name) == "up_animation") {
-        y += "Up_animationControl: {}\n"
-             "animation:\n  length: 2\n"
-             "  tracks: [{target: car, position: [[0, 0, 1200], [2, 0, 0]]}]\n"
-             "  events: [[2, Up_animationControl.AnimationEnd]]\n";
-    }
-    y += "children:\n  - name: car\n    rect: [0, 1200, 100, 100]\n";
-    int i = 0;
-    for (const char* h : loc.travel) {
-        y += "  - name: " + std::string(h) + "\n    rect: [" + std::to_string(20 + (i % 8) * 130) + ", " +
-             std::to_string(20 + (i / 8) * 130) + ", 120, 120]\n    button: MoveMethod." + h + "\n";
-        ++i;
-    }
-    return y;
-}
+// The end of the game, shown under the stage like a place: nothing to tap.
+const char* kStandInEnding = "name: ending\nsize: [1080, 1500]\nMoveMethod: {}\nchildren:\n  - name: car\n    rect: [0, 1200, 100, 100]\n";
 
 // An item view: a close button, and for the two halves of item 13 the combining picture.
 std::string StandInView(int n) {
@@ -105,10 +88,7 @@ void GameHarness::Boot() {
     std::atexit(RemoveTemp);
     g_root = g_temp + "/data";
     Mirror(GAME_DATA_ROOT, g_root, 0);
-    for (const auto& loc : TravelMap())
-        if (!RealDataHas(std::string("GameScenes/") + loc.name + ".yaml"))
-            WriteFile(std::string("GameScenes/") + loc.name + ".yaml", StandInLocation(loc));
-    if (!RealDataHas("GameScenes/ending.yaml")) WriteFile("GameScenes/ending.yaml", StandInLocation({"ending", "", {}}));
+    if (!RealDataHas("GameScenes/ending.yaml")) WriteFile("GameScenes/ending.yaml", kStandInEnding);
     for (int n = 0; n < 35; ++n) {
         std::string path = "about/Item" + std::to_string(n) + ".yaml";
         if (!RealDataHas(path)) WriteFile(path, StandInView(n));
