@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     engine::Engine& engine = engine::Engine::Get();
     if (!engine.Boot(options, error)) {
         std::fprintf(stderr, "cannot start: %s\n", error.c_str());
+        engine::Browser::StartFailed(error);
         return 1;
     }
     app::Services::Install();
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
 #endif
     if (!engine.Launch(error)) {
         std::fprintf(stderr, "cannot start: %s\n", error.c_str());
+        engine::Browser::StartFailed(error);
         code = 1;
     } else {
         // A player's session: what they do goes to the data folder, ready to replay.
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
             return inGame ? "at " + Global::instance->presentScene : std::string();
         });
         engine::SessionLog::Start(engine.DataDir());
+        engine::Browser::SetInPlay([] { return engine::World::Get().ActiveScreen() == Screens::Game; });
         if (engine::Browser::Active()) {
             engine::Browser::RunMainLoop();  // the page calls the frames from here on
         } else {

@@ -6,11 +6,13 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/AppServices.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/World.h"
 
 // The page's libraries must be ours: emcc also has SDL 1 headers on its system path.
@@ -40,6 +42,35 @@ EM_JS(int, TakeBackPress, (), {
     Module.backPressed = 0;
     return b;
 });
+
+// What the page tells the game (tools/web/pre.js): one "kind\ntext" at a time, or "".
+EM_JS(char*, TakePageEvent, (), {
+    var e = Module.takePageEvent ? Module.takePageEvent() : null;
+    return e ? stringToNewUTF8(e[0] + '\n' + e[1]) : 0;
+});
+
+bool g_storageFailing = false;
+bool (*g_inPlay)() = nullptr;
+void (*g_storageHandler)(bool) = nullptr;
+
+void ReadPageEvents() {
+    while (char* raw = TakePageEvent()) {
+        std::string event(raw);
+        free(raw);
+        size_t cut = event.find('\n');
+        std::string kind = event.substr(0, cut), text = cut == std::string::npos ? "" : event.substr(cut + 1);
+        if (kind == "save-failed" || kind == "save-ok") {
+            bool failing = kind == "save-failed";
+            if (failing) Log::Error("saved data could not be copied to the browser storage (" + text +
+                                    "); the next change tries again with everything not yet there");
+            else Log::Debug("saved data reaches the browser storage again");
+            g_storageFailing = failing;
+            if (g_storageHandler) g_storageHandler(failing);
+        } else if (kind == "log") {
+            Log::Debug(text);
+        }
+    }
+}
 
 uint64_t g_lastFrame = 0;
 std::string g_drawnScreen;
@@ -100,6 +131,7 @@ void Tick() {
         Input::QueueKey(Key::Escape, true);
         Input::QueueKey(Key::Escape, false);
     }
+    ReadPageEvents();
     engine.Render().FollowPage();
     engine.Frame();
     FollowStillness(engine);
@@ -146,7 +178,16 @@ void Browser::RunMainLoop() {
 void Browser::Wake() { game_wake(); }
 
 void Browser::Persist() {
-    EM_ASM({ if (Module.persistData) Module.persistData(); });
+    int inPlay = g_inPlay && g_inPlay() ? 1 : 0;
+    EM_ASM({ if (Module.persistData) Module.persistData($0); }, inPlay);
+}
+
+void Browser::SetInPlay(bool (*inPlay)()) { g_inPlay = inPlay; }
+bool Browser::StorageFailing() { return g_storageFailing; }
+void Browser::OnStorageChange(void (*handler)(bool)) { g_storageHandler = handler; }
+
+void Browser::StartFailed(const std::string& why) {
+    EM_ASM({ if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0)); }, why.c_str());
 }
 
 }  // namespace engine
@@ -159,6 +200,10 @@ bool Browser::Active() { return false; }
 void Browser::RunMainLoop() {}
 void Browser::Wake() {}
 void Browser::Persist() {}
+void Browser::SetInPlay(bool (*)()) {}
+bool Browser::StorageFailing() { return false; }
+void Browser::OnStorageChange(void (*)(bool)) {}
+void Browser::StartFailed(const std::string&) {}
 
 }  // namespace engine
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 // What the game needs from a web page. In the browser the page owns the main loop, and the
@@ -17,8 +19,20 @@ public:
     static void Wake();
 
     // Starts copying the data directory to the browser's storage; a copy asked for while
-    // one is running follows it. Call after writing a file that must survive the tab.
+    // one is running follows it. Call after writing a file that must survive the tab. The
+    // first copy made while inPlay says so (there is progress to lose) also asks the browser
+    // to keep the storage.
     static void Persist();
+    static void SetInPlay(bool (*inPlay)());
+    // Whether the last copy to the browser's storage failed (a full quota, an aborted
+    // write): the next Persist copies everything the storage still lacks. The engine logs
+    // each failure once; a handler set here hears each change, to show it or take it away.
+    static bool StorageFailing();
+    static void OnStorageChange(void (*handler)(bool failing));
+
+    // main could not start the game: the page says so, with a reload button, instead of
+    // its loader staying on.
+    static void StartFailed(const std::string& why);
 };
 
 }  // namespace engine

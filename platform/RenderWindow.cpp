@@ -14,18 +14,20 @@
 namespace engine {
 
 #ifdef __EMSCRIPTEN__
-// Whether the page's WebGL is drawn by the CPU (no usable GPU, so the browser emulates one).
-EM_JS(int, WebGlOnCpu, (), {
+// Whether the page draws in software: its WebGL is drawn by the CPU (no usable GPU, so the
+// browser emulates one), or it has no WebGL at all (then SDL's GL path would stop the start).
+EM_JS(int, PageDrawsInSoftware, (), {
     try {
+        if (typeof WebGLRenderingContext === 'undefined') return 1;
         var gl = document.createElement('canvas').getContext('webgl');
-        if (!gl) return 0;
+        if (!gl) return 1;
         var info = gl.getExtension('WEBGL_debug_renderer_info');
         var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
         var lose = gl.getExtension('WEBGL_lose_context');
         if (lose) lose.loseContext();
         return /SwiftShader|llvmpipe|softpipe|Software|Basic Render/i.test(name) ? 1 : 0;
     } catch (e) {
-        return 0;
+        return 1;
     }
 });
 
@@ -34,8 +36,12 @@ static bool PagePixels(int& w, int& h) {
     if (emscripten_get_element_css_size("#canvas", &cw, &ch) != EMSCRIPTEN_RESULT_SUCCESS || cw < 1 || ch < 1)
         return false;
     double ratio = emscripten_get_device_pixel_ratio();
-    w = static_cast<int>(std::lround(cw * ratio));
-    h = static_cast<int>(std::lround(ch * ratio));
+    // Never more pixels than the canvas's own across the letterboxed picture: past that a
+    // frame costs more and shows nothing new, and the browser scales the rest.
+    double scale = std::min(cw * ratio / kCanvasWidth, ch * ratio / kCanvasHeight);
+    if (scale > 1) ratio /= scale;
+    w = std::max(1, static_cast<int>(std::lround(cw * ratio)));
+    h = std::max(1, static_cast<int>(std::lround(ch * ratio)));
     return true;
 }
 #endif
@@ -48,10 +54,11 @@ void RenderWindow::Configure(bool headless, int windowWidth, int windowHeight, b
     // Emulated WebGL costs several times our own culled software frame (a splash fade took
     // 1.3-1.5 cores against 0.4-0.5), so there the page draws in software and sends one
     // picture per drawn frame. A GPU keeps WebGL: it draws a frame for almost no CPU.
-    pagePixels_ = !headless && WebGlOnCpu();
+    pagePixels_ = !headless && PageDrawsInSoftware();
     // SDL's software framebuffer on a page is the window's size, so that window is sized in
-    // device pixels (and follows the page itself, FollowPage) to stay as sharp.
-    if (pagePixels_) pagePixels_ = PagePixels(windowWidth_, windowHeight_);
+    // device pixels (and follows the page itself, FollowPage) to stay as sharp. Before the
+    // page is laid out it keeps the size it was given.
+    if (pagePixels_) PagePixels(windowWidth_, windowHeight_);
 #endif
     vsync_ = vsync;
 }
@@ -74,7 +81,14 @@ bool RenderWindow::Open(std::string& error) {
     } else {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         if (pagePixels_) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        window_ = SDL_CreateWindow("Escape", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth_, windowHeight_,
+#ifdef __EMSCRIPTEN__
+        // No title: SDL would put it in place of the page's, the game's name in the player's
+        // language.
+        const char* title = nullptr;
+#else
+        const char* title = "Escape";
+#endif
+        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth_, windowHeight_,
                                    pagePixels_ ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             error = std::string("window: ") + SDL_GetError();

@@ -22,6 +22,17 @@
 //   back                        the browser's back gesture (history.back()), then half a
 //                               second for the game to see it
 //   screenshot                  writes SCREENSHOT.png
+//   storage-full on|off         every write to the browser's storage is aborted, as when its
+//                               quota is full, or none is
+//   expect-save failing|ok      once no copy is on its way, the last copy to the browser's
+//                               storage failed and the game logged it, or it succeeded
+//   expect-keep WHEN            persistent storage was asked for WHEN ("" for not yet)
+//   no-webgl                    reloads the page as a browser without WebGL would run it and
+//                               waits for its title screen
+//   second-tab                  opens the page in a second tab: it must say the game is open
+//                               in another tab and not start; its "Play here" must make the
+//                               first tab save, stop and say so, and then the second starts
+//                               with the save. The script goes on in the second tab.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -136,7 +147,8 @@ const runLine = (line) => evaluate(`Module.ccall('game_run_line', 'string', ['st
 async function load(how) {
   // The old page's figures must not be taken for the new one's.
   if (how === 'reload') await evaluate('window.gameStale = true');
-  await page(how === 'reload' ? 'Page.reload' : 'Page.navigate', how === 'reload' ? {} : { url });
+  madeToFail = 0;  // counted anew by the new page
+  if (how !== 'wait') await page(how === 'reload' ? 'Page.reload' : 'Page.navigate', how === 'reload' ? {} : { url });
   const screens = await waitFor(`!window.gameStale && typeof Module === 'object' && Module.calledRun &&
     (window.gameScreens || []).some(s => s.name === ${JSON.stringify(TITLE)}) && window.gameScreens`, 60, `${TITLE} drawn`);
   return { first: screens[0].ms, title: screens.find((s) => s.name === TITLE).ms };
@@ -176,13 +188,64 @@ async function checkShipped(shippedUrl) {
   await load('navigate');
 }
 
+const NO_WEBGL = `(() => {
+  delete window.WebGLRenderingContext;
+  delete window.WebGL2RenderingContext;
+  const get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+    return /webgl/i.test(kind) ? null : get.call(this, kind, ...rest);
+  };
+})();`;
+
+async function attach(targetId) {
+  const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+  await send('Runtime.enable', {}, sessionId);
+  await send('Page.enable', {}, sessionId);
+  await send('Emulation.setDeviceMetricsOverride', PHONE, sessionId);
+  await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 }, sessionId);
+  return sessionId;
+}
+
+const loadingText = () => evaluate(`document.getElementById('status').textContent`);
+const idle = () => waitFor(`!Module.persistState.running && !Module.persistState.again`, 10, 'no copy on its way');
+const gameLog = () => evaluate(`(() => { try { return Module.FS.readFile('/save/game.log', { encoding: 'utf8' }); }
+  catch (e) { return ''; } })()`);
+
+// Two tabs of the game: the second waits, asks, and takes over from the first.
+async function secondTab() {
+  const first = session;
+  const before = await evaluate('Module.persistState.done');
+  const { targetId } = await send('Target.createTarget', { url });
+  const second = await attach(targetId);
+  session = second;
+  const said = await waitFor(`(() => { const s = document.getElementById('status').textContent;
+    return /another tab/.test(s) && !document.getElementById('reload').hidden ? s : ''; })()`, 60, 'the second tab\'s word');
+  if (await evaluate(`typeof Module === 'object' && !!Module.calledRun`)) throw new Error('the second tab started the game');
+  console.log(`web: second tab says "${said}"`);
+  await evaluate(`document.getElementById('reload').click()`);
+  await load('wait');
+  session = first;
+  const firstSays = await loadingText();
+  if (!/another tab/.test(firstSays)) throw new Error(`the first tab says "${firstSays}" after handing over`);
+  const after = await evaluate('Module.persistState.done');
+  // A change the old tab still makes must never reach the storage.
+  await runLine('tap MoveMethod.Gotopark');
+  await sleep(500);
+  if (await evaluate('Module.persistState.done') !== after) throw new Error('the first tab wrote after handing over');
+  console.log(`web: the first tab copied ${after - before} time(s) more, stopped and says "${firstSays}"`);
+  await send('Target.closeTarget', { targetId: (await send('Target.getTargets')).targetInfos
+    .find((t) => t.type === 'page' && t.targetId !== targetId).targetId });
+  session = second;
+}
+
+let madeToFail = 0;
 async function main() {
   const { targetInfos } = await send('Target.getTargets');
   const target = targetInfos.find((t) => t.type === 'page');
   if (!target) throw new Error('no page in chromium');
   ({ sessionId: session } = await send('Target.attachToTarget', { targetId: target.targetId, flatten: true }));
   listeners.push((msg) => {
-    if (msg.sessionId !== session) return;
+    if (!msg.sessionId) return;
     if (msg.method === 'Runtime.consoleAPICalled' && ['error', 'warning'].includes(msg.params.type)) {
       console.error(`page ${msg.params.type}: ${msg.params.args.map((a) => a.value ?? a.description).join(' ')}`);
     } else if (msg.method === 'Runtime.exceptionThrown') {
@@ -258,6 +321,42 @@ async function main() {
       } else if (cmd === 'back') {
         await evaluate('history.back()');
         await sleep(500);
+      } else if (cmd === 'storage-full') {
+        // Each write aborts its transaction, as a full quota does (Chromium's quota override
+        // does not reach IndexedDB in headless runs).
+        if (rest[0] !== 'on') {
+          await idle();
+          madeToFail = await evaluate('Module.persistState.failed');
+        }
+        await evaluate(`(() => {
+          const put = window.gamePut || (window.gamePut = IDBObjectStore.prototype.put);
+          IDBObjectStore.prototype.put = ${rest[0] === 'on'} ? function (...a) {
+            const r = put.apply(this, a);
+            this.transaction.abort();
+            return r;
+          } : put;
+        })()`);
+      } else if (cmd === 'expect-save') {
+        await idle();
+        const state = await evaluate('Module.persistState');
+        if (rest[0] === 'failing') {
+          if (!state.failing) throw new Error(`no copy failed (${state.done} made)`);
+          if (!/could not be copied to the browser storage/.test(await gameLog())) throw new Error('the game did not log the failure');
+        } else if (state.failing) {
+          throw new Error(`the last copy failed (${state.failed} failed)`);
+        }
+      } else if (cmd === 'expect-keep') {
+        const want = rest.join(' ').replace(/^""$/, '');
+        const keep = await evaluate('Module.persistState.keep');
+        if (keep !== want) throw new Error(`persistent storage asked for "${keep}", expected "${want}"`);
+      } else if (cmd === 'no-webgl') {
+        const { identifier } = await page('Page.addScriptToEvaluateOnNewDocument', { source: NO_WEBGL });
+        await load('reload');
+        if (await evaluate(`typeof WebGLRenderingContext !== 'undefined'`)) throw new Error('the page still has WebGL');
+        await page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+        console.log('web: the page starts with no WebGL');
+      } else if (cmd === 'second-tab') {
+        await secondTab();
       } else if (cmd === 'screenshot') {
         const { data } = await page('Page.captureScreenshot', { format: 'png' });
         fs.writeFileSync(shotPath, Buffer.from(data, 'base64'));
@@ -274,7 +373,7 @@ async function main() {
       throw new Error(`${where}: ${e.message}`);
     }
   }
-  const failed = await evaluate('Module.persistState.failed');
+  const failed = await evaluate('Module.persistState.failed') - madeToFail;
   if (failed) throw new Error(`${failed} copies to the browser storage failed`);
   console.log(`${scriptPath}: all lines passed`);
 }

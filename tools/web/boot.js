@@ -11,13 +11,27 @@
     failed: 'ゲームを読み込めませんでした。通信を確かめて、ページを再読み込みしてください。',
     stopped: 'ゲームが止まりました。ページを再読み込みしてください。',
     graphics: '画面の描画が止まりました。ページを再読み込みしてください。',
+    reload: '再読み込み',
     turn: '縦向きにしてお遊びください',
+    otherTab: 'このゲームは別のタブで開いています。',
+    handedOver: 'このゲームは別のタブで続いています。',
+    playHere: 'ここで遊ぶ',
+    waiting: '別のタブの保存を待っています…',
+    install: 'ホーム画面に追加しておくと、セーブデータがいちばん安全に残ります。',
+    ok: 'OK',
   } : {
     loading: 'Loading…',
     failed: 'The game could not be loaded. Check the connection and reload the page.',
     stopped: 'The game stopped. Reload the page.',
     graphics: 'The graphics stopped. Reload the page.',
+    reload: 'Reload',
     turn: 'Turn your phone upright to play',
+    otherTab: 'The game is open in another tab.',
+    handedOver: 'The game goes on in another tab.',
+    playHere: 'Play here',
+    waiting: 'Waiting for the other tab to save…',
+    install: 'Tip: add the game to your home screen. That keeps your save safest.',
+    ok: 'OK',
   };
   var $ = function (id) { return document.getElementById(id); };
   var canvas = $('canvas');
@@ -25,27 +39,76 @@
   document.documentElement.lang = ja ? 'ja' : 'en';
   $('turn').textContent = TEXT.turn;
 
-  function say(text) {
+  // The loading screen again with a line and, where it helps, one button.
+  var reload = function () { location.reload(); };
+  var shown = false;  // the game's first frame is on the canvas
+  function say(text, button, onButton) {
     $('status').textContent = text;
+    $('bar').hidden = true;
+    var b = $('reload');
+    b.hidden = !button;
+    b.textContent = button || '';
+    b.onclick = onButton || null;
     loading.classList.remove('gone');
   }
+  function stopped(text) {
+    say(text, TEXT.reload, reload);
+  }
+  // A start that throws must not leave an endless loader.
+  function startFailed(e) {
+    if (shown) return;
+    console.error('the game could not start:', e);
+    stopped(TEXT.stopped);
+  }
+  window.addEventListener('error', function (e) { startFailed(e.error || e.message); });
+  window.addEventListener('unhandledrejection', function (e) { startFailed(e.reason); });
+  // A short word over the game, once, that goes by itself.
+  function notice(text) {
+    var n = $('notice');
+    n.textContent = text;
+    n.hidden = false;
+    n.classList.remove('gone');
+    setTimeout(function () { n.classList.add('gone'); }, 7000);
+  }
+  var page = {
+    otherTab: function (playHere) {
+      say(TEXT.otherTab, TEXT.playHere, function () {
+        say(TEXT.waiting);
+        playHere();
+      });
+    },
+    handedOver: function (playHere) { say(TEXT.handedOver, TEXT.playHere, playHere); },
+    installNote: function () {
+      try {
+        if (localStorage.getItem('game install note')) return;
+        localStorage.setItem('game install note', '1');
+      } catch (e) { /* shown this once */ }
+      notice(TEXT.install);
+    },
+    failed: startFailed,
+  };
   function progress(done, total) {
     var f = total > 0 ? Math.min(1, done / total) : 0;
     $('fill').style.transform = 'scaleX(' + f.toFixed(4) + ')';
     $('status').textContent = TEXT.loading + ' ' + Math.floor(f * 100) + ' %';
+    $('bar').hidden = false;
     $('bar').setAttribute('aria-valuenow', String(Math.floor(f * 100)));
   }
 
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   canvas.addEventListener('webglcontextlost', function (e) {
-    say(TEXT.graphics);
+    stopped(TEXT.graphics);
     e.preventDefault();
   });
 
   // Fetches a file, reporting each chunk as it arrives; resolves to the response's body as
   // a stream that counts, or (in a browser without streams) to the whole buffer.
-  function fetchCounted(name, onBytes) {
-    return fetch(name, { credentials: 'same-origin' }).then(function (response) {
+  // The page has asked for both already (index.html); the answers are taken from it once.
+  var asked = window.gameDownloads || [];
+  try { delete window.gameDownloads; } catch (e) { window.gameDownloads = undefined; }
+  function fetchCounted(index, onBytes) {
+    var name = FILES[index].name;
+    return (asked[index] || fetch(name, { credentials: 'same-origin' })).then(function (response) {
       if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
       if (response.body && typeof TransformStream === 'function') {
         return response.body.pipeThrough(new TransformStream({
@@ -71,14 +134,14 @@
   var count = function (n) { done += n; progress(done, total); };
   progress(0, total);
   Promise.all([
-    fetchCounted(FILES[0].name, count).then(compile),
-    fetchCounted(FILES[1].name, count).then(whole),
+    fetchCounted(0, count).then(compile),
+    fetchCounted(1, count).then(whole),
   ]).then(function (ready) {
     progress(total, total);
     start(ready[0], ready[1]);
   }, function (e) {
     console.error('loading failed:', e);
-    say(TEXT.failed);
+    stopped(TEXT.failed);
   });
 
   // The saved game and the files for playing offline (sw.js); once the game runs, so the
@@ -88,8 +151,6 @@
     navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (e) {
       console.warn('no offline copy:', e);
     });
-    // A phone clears a site's storage when it runs short unless the site asked to keep it.
-    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
   }
 
   function start(program, data) {
@@ -101,22 +162,25 @@
       arguments: ['--window', Math.max(1, Math.round(box.width)) + 'x' + Math.max(1, Math.round(box.height))],
       instantiateWasm: function (imports, receive) {
         WebAssembly.instantiate(program, imports).then(function (instance) { receive(instance, program); }, function (e) {
-          console.error('the program could not start:', e);
-          say(TEXT.stopped);
+          startFailed(e);
         });
         return {};
       },
       getPreloadedPackage: function () { var d = data; data = null; return d; },
       onScreenDrawn: function (name) {
         // The first frame is on the canvas under the loading screen: fade that away.
-        if (!loading.classList.contains('gone')) {
+        if (!shown) {
+          shown = true;
           loading.classList.add('gone');
           keepOffline();
         }
         /*@ON_SCREEN@*/
       },
       setStatus: function () {},
-      onAbort: function () { say(TEXT.stopped); },
+      onAbort: function () { stopped(TEXT.stopped); },
+      // main could not start the game (platform/Browser.cpp).
+      onStartFailed: function (why) { startFailed(why); },
+      page: page,
     };
     /*@TEST@*/
     /*@PROGRAM@*/

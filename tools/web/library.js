@@ -16,16 +16,16 @@ mergeInto(LibraryManager.library, {
   },
   // Pulls in the helper above and dynCall: SDL calls them from inline JavaScript, which
   // cannot declare what it uses. Listed in DEFAULT_LIBRARY_FUNCS_TO_INCLUDE (tools/web/Web.cmake).
-  game_web_helpers__deps: ['$autoResumeAudioContext', '$dynCall'],
+  game_web_helpers__deps: ['$autoResumeAudioContext', '$dynCall', 'game_hold'],
   game_web_helpers: function () {},
 
   // The idle loop (platform/Browser.cpp): the main loop is paused, and the first input, a
   // change of visibility, size or network, or the timer resumes it. Motion wakes it only
   // while a button or finger is down, so a hovering mouse costs nothing.
-  $gameIdle: { asleep: false, timer: 0, listening: false },
+  $gameIdle: { asleep: false, timer: 0, listening: false, held: false },
   game_wake__deps: ['$gameIdle', 'emscripten_resume_main_loop'],
   game_wake: function () {
-    if (!gameIdle.asleep) return;
+    if (!gameIdle.asleep || gameIdle.held) return;
     gameIdle.asleep = false;
     clearTimeout(gameIdle.timer);
     _emscripten_resume_main_loop();
@@ -46,5 +46,14 @@ mergeInto(LibraryManager.library, {
     _emscripten_pause_main_loop();
     gameIdle.asleep = true;
     gameIdle.timer = ms < 2e9 ? setTimeout(_game_wake, ms) : 0;
+  },
+  // Another tab took the game over (tools/web/pre.js): this one stops for good and never
+  // writes the save again.
+  game_hold__deps: ['$gameIdle', 'emscripten_pause_main_loop'],
+  game_hold: function () {
+    gameIdle.held = true;
+    gameIdle.asleep = true;
+    clearTimeout(gameIdle.timer);
+    _emscripten_pause_main_loop();
   },
 });

@@ -19,6 +19,10 @@ import struct
 
 HERE = pathlib.Path(__file__).resolve().parent
 NAME = "Quova's Way Home"
+NAME_JA = "クオーバのかえりみち"
+DESCRIPTION = ("A point-and-click escape adventure for phones: find Quova, the round, fluffy guardian, "
+               "and find your way home through a little town of puzzles.")
+LOADING = {"en": "Loading the game", "ja": "ゲームを読み込み中"}
 SHORT_NAME = "Quova"
 # The splash's colours (its backdrop, the mark's ring, the ink of every outline).
 BACKGROUND = "#FFF1D6"
@@ -83,8 +87,17 @@ def main():
     put("game.js", boot[:at] + program + boot[at + len("/*@PROGRAM@*/"):])
 
     page = (HERE / "index.html").read_text(encoding="utf-8")
-    for key, value in (("@NAME@", NAME.replace("'", "&#39;")), ("@THEME@", THEME), ("@BACKGROUND@", BACKGROUND),
+    # The names go into a script's quotes and into markup: neither has a quote of its own.
+    script_text = lambda t: t.replace("\\", "\\\\").replace("'", "\\'")
+    for key, value in (("document.title = ja ? '@NAME_JA@' : '@NAME@'",
+                        "document.title = ja ? '%s' : '%s'" % (script_text(NAME_JA), script_text(NAME))),
+                       ("@FETCHES@", ", ".join(json.dumps(f["name"]) for f in files)),
+                       ("@PROGRAM@", "game.js"), ("@LOADING_EN@", LOADING["en"]),
+                       ("@LOADING_JA@", LOADING["ja"]), ("@DESCRIPTION@", DESCRIPTION),
+                       ("@NAME@", NAME.replace("'", "&#39;")), ("@THEME@", THEME), ("@BACKGROUND@", BACKGROUND),
                        ("@INK@", INK), ("@TRACK@", TRACK)):
+        if key not in page:
+            raise SystemExit(f"site: {key} missing from index.html")
         page = page.replace(key, value)
     put("index.html", page)
 
