@@ -159,6 +159,11 @@ void CameraModeController::TrushBoxClick() {
     album->Save();
 }
 
+void CameraModeController::ClosePhoto() {
+    if (capturing_) return;
+    BoxSelectClear();
+}
+
 void CameraModeController::FilmingModeOff() {
     if (capturing_) return;
     topbar.Show();
@@ -246,6 +251,7 @@ const bool registered = engine::Script<CameraModeController>("CameraModeControll
                             .Field("selectColor", &CameraModeController::selectColor)
                             .Handler("FilmingModeOn", &CameraModeController::FilmingModeOn)
                             .Handler("BoxSelect", &CameraModeController::BoxSelect)
+                            .Handler("ClosePhoto", &CameraModeController::ClosePhoto)
                             .Handler("FilmingButtonClick", &CameraModeController::FilmingButtonClick)
                             .Handler("TrushBoxClick", &CameraModeController::TrushBoxClick)
                             .Handler("FilmingModeOff", &CameraModeController::FilmingModeOff)

@@ -37,6 +37,8 @@ public:
     void BoxSelect(int i);
     void FilmingButtonClick();
     void TrushBoxClick();
+    // Puts the open photograph (or the empty slot's shutter) away, camera mode stays.
+    void ClosePhoto();
     void FilmingModeOff();
 
     int SelectBoxNum() const { return selectBoxNum; }

@@ -79,7 +79,9 @@ void AdmobManager::CreateAndLoadRewardedAd() {
 
 void AdmobManager::RewardShow() {
     showRetries_ = 0;
+    lastVideo_ = VideoOutcome::None;
     if (rewardedAd) rewardedAd->Show();
+    else lastVideo_ = VideoOutcome::Unavailable;
 }
 
 void AdmobManager::AdmobDestroy(engine::Obj screenObject) {
@@ -112,7 +114,10 @@ void AdmobManager::HandleRewardedAdOpening() {
 void AdmobManager::HandleRewardedAdFailedToShow() {
     Log::Debug("リワードオープン失敗");
     CreateAndLoadRewardedAd();
-    if (showRetries_ >= kShowRetries) return;
+    if (showRetries_ >= kShowRetries) {
+        lastVideo_ = VideoOutcome::Unavailable;
+        return;
+    }
     ++showRetries_;
     rewardedAd->Show();
 }
@@ -120,6 +125,7 @@ void AdmobManager::HandleRewardedAdFailedToShow() {
 void AdmobManager::HandleRewardedAdClosed() {
     Log::Debug("リワードクローズ");
     isClose = true;
+    if (!isReward) lastVideo_ = VideoOutcome::ClosedEarly;
     CreateAndLoadRewardedAd();
 }
 

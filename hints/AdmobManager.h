@@ -44,6 +44,11 @@ public:
 
     bool BannerEnded() const { return bannerEnded_; }
 
+    // What came of the last press of "Watch video", for the screen to say why nothing opened.
+    enum class VideoOutcome { None, Unavailable, ClosedEarly };
+    VideoOutcome LastVideo() const { return lastVideo_; }
+    void ForgetVideo() { lastVideo_ = VideoOutcome::None; }
+
     ~AdmobManager() override;
 
 protected:
@@ -60,5 +65,6 @@ private:
     static bool NetworkReachable();
 
     bool bannerEnded_ = false;
+    VideoOutcome lastVideo_ = VideoOutcome::None;
     int showRetries_ = 0;
 };

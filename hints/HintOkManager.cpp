@@ -9,6 +9,20 @@
 // The move on to the hints is the ad manager's, once the video has been watched and closed.
 void HintOkManager::OKCleck() { AdmobManager::instance->RewardShow(); }
 
+void HintOkManager::OnStart() {
+    // A line from an earlier visit is old news.
+    if (AdmobManager::instance) AdmobManager::instance->ForgetVideo();
+    OnFrame();
+}
+
+void HintOkManager::OnFrame() {
+    using Outcome = AdmobManager::VideoOutcome;
+    Outcome outcome = AdmobManager::instance ? AdmobManager::instance->LastVideo() : Outcome::None;
+    offline.SetActive(outcome == Outcome::Unavailable);
+    closedEarly.SetActive(outcome == Outcome::ClosedEarly);
+    message.SetActive(outcome == Outcome::None);
+}
+
 void HintOkManager::BackClick() {
     Global::instance->load = true;
     engine::World::Get().LoadScreenInBackground(Screens::Game);
@@ -16,6 +30,9 @@ void HintOkManager::BackClick() {
 
 namespace {
 const bool registered = engine::Script<HintOkManager>("HintOkManager")
+                            .Field("message", &HintOkManager::message)
+                            .Field("offline", &HintOkManager::offline)
+                            .Field("closedEarly", &HintOkManager::closedEarly)
                             .Handler("OKCleck", &HintOkManager::OKCleck)
                             .Handler("BackClick", &HintOkManager::BackClick)
                             .Register();
