@@ -171,6 +171,8 @@ bool Fill(const std::vector<Piece>& pieces, int size, int boxWidth, bool wrap, F
 
 }  // namespace
 
+uint32_t NextCodePoint(const std::string& s, size_t& i) { return Next(s, i); }
+
 int MinimumSize(int size) { return std::max(8, size / 3); }
 
 TextBlock LayOut(const std::string& text, int size, int boxWidth, int boxHeight, bool wrap, FontMeasure& fonts) {
@@ -181,8 +183,15 @@ TextBlock LayOut(const std::string& text, int size, int boxWidth, int boxHeight,
         s = std::max(s, floor);
         block.size = s;
         bool wide = Fill(pieces, s, std::max(1, boxWidth), wrap, fonts, block.lines, block.paragraph, block.width);
-        int n = static_cast<int>(block.lines.size());
-        block.height = fonts.Height(s) + (n - 1) * fonts.LineSkip(s);
+        block.baselines.clear();
+        int y = 0, below = 0;
+        for (size_t i = 0; i < block.lines.size(); ++i) {
+            FontMeasure::Reach reach = fonts.InkReach(block.lines[i], s);
+            y = i == 0 ? reach.above : y + std::max(fonts.LineSkip(s), below + reach.above);
+            below = reach.below;
+            block.baselines.push_back(y);
+        }
+        block.height = y + below;
         block.fits = wide && (boxHeight <= 0 || block.height <= boxHeight);
         if (block.fits || s == floor) return block;
     }

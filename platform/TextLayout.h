@@ -12,6 +12,12 @@ public:
     virtual int Width(const std::string& utf8, int size) = 0;
     virtual int Height(int size) = 0;
     virtual int LineSkip(int size) = 0;
+    // How far a text's own glyphs reach above and below the baseline, at least as far as the
+    // font declares: a descender may hang below the font's descent.
+    struct Reach {
+        int above = 0, below = 0;
+    };
+    virtual Reach InkReach(const std::string& /*utf8*/, int size) { return {Height(size), 0}; }
 };
 
 // A text laid out in a box: the size it ended at and its lines. `fits` is false only when
@@ -22,6 +28,9 @@ struct TextBlock {
     // Per line: true where the text itself breaks before it (a new paragraph may begin
     // with anything, a bullet say).
     std::vector<bool> paragraph;
+    // Per line: its baseline, from the block's top. The block's height holds every line's
+    // ink, and no line's ink reaches into the next one's.
+    std::vector<int> baselines;
     int width = 0;
     int height = 0;
     bool fits = true;
@@ -38,6 +47,9 @@ TextBlock LayOut(const std::string& text, int size, int boxWidth, int boxHeight,
 
 // The smallest size a text of `size` may shrink to.
 int MinimumSize(int size);
+
+// The code point at `i` of UTF-8 text, moving `i` past it; a broken sequence reads as one byte.
+uint32_t NextCodePoint(const std::string& s, size_t& i);
 
 // Characters that may not begin / end a line in Japanese.
 bool NoLineStart(uint32_t codePoint);

@@ -24,6 +24,22 @@ TTF_Font* TextRaster::Font(int size) {
 }
 
 namespace {
+constexpr int kLeadingPercent = 120;
+
+// The rows a line of the font's glyphs needs above and below its baseline: SDL's line
+// picture is that tall, with the baseline where the tallest glyph's top leaves it.
+FontMeasure::Reach LineReach(TTF_Font* f, const std::string& utf8) {
+    FontMeasure::Reach reach{TTF_FontAscent(f), -TTF_FontDescent(f)};
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp = TextLayout::NextCodePoint(utf8, i);
+        int minx, maxx, miny, maxy, advance;
+        if (cp == '\n' || TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+        reach.above = std::max(reach.above, maxy);
+        reach.below = std::max(reach.below, -miny);
+    }
+    return reach;
+}
+
 // The layout's view of the renderer's fonts.
 class TtfMeasure : public FontMeasure {
 public:
@@ -38,9 +54,15 @@ public:
         TTF_Font* f = font_(size);
         return f ? TTF_FontHeight(f) : size;
     }
+    // Lines of a caption need air between them: the font's own skip is its bare height.
     int LineSkip(int size) override {
         TTF_Font* f = font_(size);
-        return f ? TTF_FontLineSkip(f) : size;
+        int skip = f ? TTF_FontLineSkip(f) : size;
+        return std::max(skip, (size * kLeadingPercent + 50) / 100);
+    }
+    Reach InkReach(const std::string& utf8, int size) override {
+        TTF_Font* f = font_(size);
+        return f ? LineReach(f, utf8) : Reach{size, 0};
     }
 
 private:
@@ -75,26 +97,45 @@ void TextRaster::Draw(const std::string& text, const TextStyle& style, const Rec
         TTF_Font* font = Font(block.size);
         if (!font) return;
         SDL_Color c{style.color.r, style.color.g, style.color.b, 255};
-        int skip = TTF_FontLineSkip(font);
-        // In the canvas's layout, SDL's blend of it is the fast one.
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, block.width), std::max(1, block.height), 32,
-                                                        SDL_PIXELFORMAT_RGBA32);
-        if (!s) return;
-        bool scaled = target_.Scaled();
-        // Scaled down, clear pixels of the text's own colour keep dark fringes off its edges.
-        SDL_FillRect(s, nullptr, scaled ? SDL_MapRGBA(s->format, c.r, c.g, c.b, 0) : 0);
+        // Each line's picture holds its whole ink; placed by its baseline, some may hang past
+        // the laid-out block (a glyph's side bearing), so the texture takes them all in.
+        struct Line {
+            SDL_Surface* surface;
+            int x, y;
+        };
+        std::vector<Line> lines;
+        int left = 0, top = 0, right = std::max(1, block.width), bottom = std::max(1, block.height);
         for (size_t i = 0; i < block.lines.size(); ++i) {
             if (block.lines[i].empty()) continue;
             SDL_Surface* line = TTF_RenderUTF8_Blended(font, block.lines[i].c_str(), c);
             if (!line) continue;
-            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
-            SDL_Rect at{0, static_cast<int>(i) * skip, line->w, line->h};
-            if (style.align == Align::Center) at.x = (s->w - line->w) / 2;
-            else if (style.align == Align::Right) at.x = s->w - line->w;
-            SDL_BlitSurface(line, nullptr, s, &at);
-            SDL_FreeSurface(line);
+            int y = (i < block.baselines.size() ? block.baselines[i] : 0) - LineReach(font, block.lines[i]).above;
+            int x = 0;
+            if (style.align == Align::Center) x = (block.width - line->w) / 2;
+            else if (style.align == Align::Right) x = block.width - line->w;
+            lines.push_back({line, x, y});
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + line->w);
+            bottom = std::max(bottom, y + line->h);
         }
-        Texture entry{nullptr, s->w, s->h, s->w, s->h, frame_};
+        // In the canvas's layout, SDL's blend of it is the fast one.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, right - left, bottom - top, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) {
+            for (Line& l : lines) SDL_FreeSurface(l.surface);
+            return;
+        }
+        bool scaled = target_.Scaled();
+        // Clear pixels of the text's own colour: lines blended over them keep that colour at
+        // their edges (no dark fringes), and where two lines' ink meets, both stay.
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 0));
+        for (Line& l : lines) {
+            SDL_SetSurfaceBlendMode(l.surface, SDL_BLENDMODE_BLEND);
+            SDL_Rect at{l.x - left, l.y - top, l.surface->w, l.surface->h};
+            SDL_BlitSurface(l.surface, nullptr, s, &at);
+            SDL_FreeSurface(l.surface);
+        }
+        Texture entry{nullptr, std::max(1, block.width), std::max(1, block.height), -left, -top, s->w, s->h, s->w, s->h, frame_};
         if (scaled) {
             // Laid out and drawn at the canvas's size, then scaled once: the lines break where
             // they do on the canvas.
@@ -122,7 +163,8 @@ void TextRaster::Draw(const std::string& text, const TextStyle& style, const Rec
     else if (style.align == Align::Right) dst.x = box.x + box.w - tt.w;
     if (style.valign == VAlign::Middle) dst.y = box.y + (box.h - tt.h) / 2;
     else if (style.valign == VAlign::Bottom) dst.y = box.y + box.h - tt.h;
-    PixelBox at{ScaleEdge(dst.x, target_.w, kCanvasWidth), ScaleEdge(dst.y, target_.h, kCanvasHeight), tt.tw, tt.th};
+    PixelBox at{ScaleEdge(dst.x - tt.padX, target_.w, kCanvasWidth), ScaleEdge(dst.y - tt.padY, target_.h, kCanvasHeight),
+                tt.tw, tt.th};
     queue.Record({tt.texture, {0, 0, tt.tw, tt.th}, at, Color{255, 255, 255, style.color.a}, false, true}, target_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <vector>
 #include <string>
 #include <tuple>
 
@@ -49,8 +50,10 @@ private:
     };
     struct Texture {
         SDL_Texture* texture;
-        int w, h;    // laid out, in canvas pixels
-        int tw, th;  // the texture's own, scaled to the target
+        int w, h;        // laid out, in canvas pixels
+        int padX, padY;  // how far the ink reaches left of and above the laid-out block
+        int sw, sh;      // the ink's, in canvas pixels
+        int tw, th;      // the texture's own, scaled to the target
         long lastUsed;
     };
 
