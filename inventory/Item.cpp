@@ -7,6 +7,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
+#include "script/LockFeedback.h"
 #include "audio/AudioManager.h"
 #include "stage/Move.h"
 #include "state/Global.h"
@@ -77,6 +78,9 @@ void Item::OnClickIcon(Obj selectIcon) {
             return;
         }
         OnDeselect();
+        // Tapping a second item looks like an attempt to combine the two: say how, unless a
+        // view is open and the player is already doing it.
+        if (!about.Valid() && Global::instance->positions[slot] != -1) LockFeedback::HowToCombine();
     }
     SetFrame(selectIcon, selectedImage);
     selected = Global::instance->positions[slot];

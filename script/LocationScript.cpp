@@ -59,6 +59,7 @@ void LocationScript::DestroyIf(engine::Obj o, bool destroy) {
 
 void LocationScript::OpenPanel(engine::Obj panel, bool gate) {
     if (gate) panel.Show();
+    else LockFeedback::Exhausted();
 }
 void LocationScript::ClosePanel(engine::Obj panel) { panel.Hide(); }
 

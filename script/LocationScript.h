@@ -44,7 +44,7 @@ protected:
     static void DestroyIfElseShow(engine::Obj o, bool destroy);
     static void DestroyIf(engine::Obj o, bool destroy);
 
-    // --- close-up panels (no sound); a closed gate leaves the click without effect
+    // --- close-up panels (no sound); a closed gate only says there is nothing left
     static void OpenPanel(engine::Obj panel, bool gate = true);
     static void ClosePanel(engine::Obj panel);
 

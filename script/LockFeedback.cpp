@@ -77,6 +77,14 @@ void LockFeedback::Answered() {
     if (g_feedback) g_feedback->answered_ = true;
 }
 
+void LockFeedback::Exhausted() {
+    if (g_feedback) g_feedback->say_ = g_feedback->emptied;
+}
+
+void LockFeedback::HowToCombine() {
+    if (g_feedback) g_feedback->say_ = g_feedback->combine;
+}
+
 void LockFeedback::Entered(engine::Obj button, size_t length, bool solved) {
     engine::Obj row = RowOf(button);
     if (!row.Valid() || length == 0) return;
@@ -153,16 +161,17 @@ void LockFeedback::StartShake(engine::Obj target) {
     shakes_.push_back(s);
 }
 
-void LockFeedback::ShowLine(bool held) {
-    wrongItem.SetActive(held);
-    noItem.SetActive(!held);
+void LockFeedback::ShowLine(engine::Obj words) {
+    for (engine::Obj w : {wrongItem, noItem, emptied, combine}) w.SetActive(w == words);
     line.Show();
     lineUntil_ = Now() + lineSeconds;
 }
 
 void LockFeedback::OnFrame() {
-    if (missed_ && !answered_) ShowLine(missedHeld_);
+    if (!answered_ && say_.Valid()) ShowLine(say_);
+    else if (missed_ && !answered_) ShowLine(missedHeld_ ? wrongItem : noItem);
     missed_ = missedHeld_ = answered_ = false;
+    say_ = {};
     double now = Now();
     if (lineUntil_ >= 0 && now >= lineUntil_) {
         line.Hide();
@@ -189,7 +198,7 @@ void LockFeedback::OnFrame() {
 }
 
 double LockFeedback::StillFor() const {
-    if (missed_ || answered_ || !shakes_.empty()) return 0;
+    if (missed_ || answered_ || say_.Valid() || !shakes_.empty()) return 0;
     double now = Now();
     double still = lineUntil_ >= 0 ? lineUntil_ - now : engine::kStillForever;
     for (const auto& row : rowsToClear_) still = std::min(still, row.second - now);
@@ -201,6 +210,8 @@ const bool registered = engine::Script<LockFeedback>("LockFeedback")
                             .Field("line", &LockFeedback::line)
                             .Field("wrongItem", &LockFeedback::wrongItem)
                             .Field("noItem", &LockFeedback::noItem)
+                            .Field("emptied", &LockFeedback::emptied)
+                            .Field("combine", &LockFeedback::combine)
                             .Field("lineSeconds", &LockFeedback::lineSeconds)
                             .Field("shakeSeconds", &LockFeedback::shakeSeconds)
                             .Register();

@@ -15,6 +15,8 @@ public:
     engine::Obj line;       // the short line, shown for `lineSeconds`
     engine::Obj wrongItem;  // its words for a wrong item
     engine::Obj noItem;     // its words for no item at all
+    engine::Obj emptied;    // its words for a close-up with nothing left to do
+    engine::Obj combine;    // its words on how two items are combined
     float lineSeconds = 1.6f;
     float shakeSeconds = 0.4f;
 
@@ -24,6 +26,10 @@ public:
     // of the frame unless the tap was answered some other way (a sound, a comment, a notice).
     static void Missed(bool held);
     static void Answered();
+    // A close-up that no longer opens was tapped: there is nothing left in it.
+    static void Exhausted();
+    // A bar item was tapped while another was selected: how combining works.
+    static void HowToCombine();
     // A press by `button` on a lock whose solution has `length` presses.
     static void Entered(engine::Obj button, size_t length, bool solved);
 
@@ -51,7 +57,7 @@ private:
         double start;
     };
     void StartShake(engine::Obj target);
-    void ShowLine(bool wrongItemSelected);
+    void ShowLine(engine::Obj words);
     static void AddEntry(engine::Obj row, engine::Obj button, size_t length);
     static void ClearRow(engine::Obj row);
 
@@ -61,4 +67,5 @@ private:
     bool missed_ = false;
     bool missedHeld_ = false;
     bool answered_ = false;
+    engine::Obj say_;  // words asked for this frame, shown unless the tap was answered otherwise
 };

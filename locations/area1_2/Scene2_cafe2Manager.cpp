@@ -8,16 +8,21 @@ void Scene2_cafe2Manager::OnCreate() { ShowWheels(G().num_answer, num_text); }
 
 void Scene2_cafe2Manager::OnStart() {
     for (engine::Obj o : {lockkey, menu, up_table, up_num}) o.Hide();
-    closelid.Show();
-    openlid.Hide();
-    lid_close = true;
+    // Emptied, the box stands open, as the room shows it.
+    ShowIf(closelid, !Found(Items::SnowflakeKey));
+    ShowIf(openlid, Found(Items::SnowflakeKey));
+    lid_close = !Found(Items::SnowflakeKey);
     DestroyIf(item3, Found(Items::SnowflakeKey));
 }
 
 void Scene2_cafe2Manager::MenuButton() { OpenPanel(menu, !G().open_table); }
 void Scene2_cafe2Manager::Close_menu() { ClosePanel(menu); }
 void Scene2_cafe2Manager::TableButton() { OpenPanel(up_table, !Found(Items::SnowflakeKey)); }
-void Scene2_cafe2Manager::Close_uptable() { ClosePanelClosingLid(up_table, closelid, openlid, lid_close); }
+void Scene2_cafe2Manager::Close_uptable() {
+    // The key taken, the box is left open: the room shows it so from now on.
+    if (Found(Items::SnowflakeKey)) ClosePanel(up_table);
+    else ClosePanelClosingLid(up_table, closelid, openlid, lid_close);
+}
 
 void Scene2_cafe2Manager::Onclick_closelid() {
     // Locked: the lid opens the dial instead.

@@ -4,17 +4,27 @@
 #include "platform/Registry.h"
 #include "state/Global.h"
 
+bool Scene2_cafe3Manager::Emptied() {
+    return Found(Items::FrozenStrawberries) && Found(Items::Magnet) && Found(Items::StarMedal);
+}
+
 void Scene2_cafe3Manager::OnStart() {
     freezer.Hide();
-    closedoor.Show();
-    opendoor.Hide();
-    freezer_close = true;
+    // Emptied, it stands open, as the room shows it.
+    ShowIf(closedoor, !Emptied());
+    ShowIf(opendoor, Emptied());
+    freezer_close = !Emptied();
     DestroyIf(item4, Found(Items::FrozenStrawberries));
     DestroyIf(item11_18, Found(Items::Magnet) && Found(Items::StarMedal));
 }
 
-void Scene2_cafe3Manager::FreezerButton() { OpenPanel(freezer, !Found(Items::FrozenStrawberries) || !Found(Items::Magnet) || !Found(Items::StarMedal)); }
-void Scene2_cafe3Manager::Close_freezer() { ClosePanelClosingLid(freezer, closedoor, opendoor, freezer_close); }
+void Scene2_cafe3Manager::FreezerButton() { OpenPanel(freezer, !Emptied()); }
+
+void Scene2_cafe3Manager::Close_freezer() {
+    // The last thing taken, it is left open: the room shows it so from now on.
+    if (Emptied()) ClosePanel(freezer);
+    else ClosePanelClosingLid(freezer, closedoor, opendoor, freezer_close);
+}
 void Scene2_cafe3Manager::Onclick_closedoor() { OpenItemGatedLid(Items::SnowflakeKey, closedoor, opendoor, &freezer_close); }
 void Scene2_cafe3Manager::Onclick_opendoor() { CloseLid(closedoor, opendoor, &freezer_close); }
 void Scene2_cafe3Manager::OnGetItem4() { Pickup(Items::FrozenStrawberries, item4); }

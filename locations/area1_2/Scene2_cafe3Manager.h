@@ -16,4 +16,7 @@ public:
 
 protected:
     void OnStart() override;
+
+private:
+    static bool Emptied();  // everything in it taken
 };
