@@ -63,7 +63,7 @@ TEST_F(Area1_2, ReenteringRestoresEachLocationFromTheState) {
              G().open_table = true;
              G().status[3] = "got";
          },
-         {"closelid"}, {"openlid", "up_table", "up_num", "menu", "lockkey"}, {"item3"}},
+         {"openlid", "box_open"}, {"closelid", "up_table", "up_num", "menu", "lockkey"}, {"item3"}},
         {"magnet taken, strawberries not", "scene2_cafe3", [] { G().status[11] = "got"; }, {"closedoor", "item11_18"}, {"opendoor", "freezer"}, {}},
         {"strawberries handed over", "scene2_ice", [] { G().status[4] = "used"; }, {"ji", "item5"}, {"ji_com"}, {}},
         {"cone taken", "scene2_ice", [] { G().status[5] = "got"; }, {}, {}, {"ji", "item5"}},
