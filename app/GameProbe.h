@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "script/Lock.h"
 #include "platform/Object.h"
 
 namespace app {
@@ -43,15 +44,15 @@ public:
     virtual int HintCount() = 0;
     virtual bool HintDone(int number) = 0;
     virtual bool HintPermanent(int number) = 0;  // never goes, whatever the state
-    // The locks of the scripts on the screen, as the data sets them.
+    // The locks of the scripts on the screen, as their scripts declare them.
     struct LockInfo {
-        std::string script;                 // the script's class
-        std::string field;                  // the template field holding the solution
-        std::vector<std::string> solution;  // one entry per input
-        std::vector<std::string> symbols;   // everything an input can enter, its first the one shown at the start
-        bool open = false;                  // solved already
+        std::string script;  // the script's class
+        Lock lock;
+        bool open = false;   // solved already
     };
     virtual std::vector<LockInfo> Locks() = 0;
+    // Whether the screen shows a part of a clue ("template" or "template:object").
+    virtual bool Shows(const std::string& part) = 0;
     // A passing effect (a wrong entry's shake) still changes the screen by itself.
     virtual bool Settling() = 0;
     // Objects that only show a passing message or echo the last presses, and take no taps: no

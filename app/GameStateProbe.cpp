@@ -4,6 +4,7 @@
 #include "inventory/Item.h"
 #include "audio/AudioManager.h"
 #include "script/LocationScript.h"
+#include "script/LockCatalog.h"
 #include "script/LockFeedback.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
@@ -136,8 +137,13 @@ std::string GameStateProbe::MemoryState() {
     Global* g = Global::instance;
     if (!g) return "";
     std::string out;
-    for (const auto* wheels : {&g->num_answer, &g->num2_answer, &g->num3_answer}) {
-        for (int v : *wheels) out += std::to_string(v) + ",";
+    // Wheels at zero are as a relaunch shows them, whether or not their place was built since.
+    for (const auto& [lock, wheels] : g->wheels) {
+        bool turned = false;
+        for (int v : wheels) turned = turned || v != 0;
+        if (!turned) continue;
+        out += lock + ":";
+        for (int v : wheels) out += std::to_string(v) + ",";
         out += ";";
     }
     return out;
@@ -166,11 +172,37 @@ std::vector<app::GameProbe::LockInfo> GameStateProbe::Locks() {
         for (const auto& c : o.Get()->components) {
             auto* script = dynamic_cast<LocationScript*>(c.get());
             if (!script || !script->Class()) continue;
-            for (const Lock& lock : script->Locks())
-                out.push_back({script->Class()->name, lock.field, lock.solution, lock.symbols,
-                               lock.flag && Global::instance->*lock.flag});
+            for (Lock& lock : script->Locks()) {
+                LockInfo info;
+                info.script = script->Class()->name;
+                info.open = lock.flag && Global::instance->*lock.flag;
+                info.lock = std::move(lock);
+                out.push_back(std::move(info));
+            }
         }
     return out;
+}
+
+bool GameStateProbe::Shows(const std::string& part) {
+    size_t colon = part.find(':');
+    std::string path = part.substr(0, colon);
+    std::string object = colon == std::string::npos ? "" : part.substr(colon + 1);
+    const std::string& root = LockCatalog::RootName(path);
+    if (root.empty()) return false;
+    for (const engine::Obj& o : engine::World::Get().AllObjects()) {
+        if (o.Name() != root || !o.ActiveInHierarchy()) continue;
+        if (object.empty()) return true;
+        // The clue's object anywhere under the template's root.
+        std::vector<engine::Obj> stack{o};
+        while (!stack.empty()) {
+            engine::Obj v = stack.back();
+            stack.pop_back();
+            if (!v.ActiveInHierarchy()) continue;
+            if (v.Name() == object) return true;
+            for (int i = 0; i < v.ChildCount(); ++i) stack.push_back(v.Child(i));
+        }
+    }
+    return false;
 }
 
 bool GameStateProbe::Settling() {

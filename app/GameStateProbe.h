@@ -25,6 +25,7 @@ public:
     bool HintDone(int number) override;
     bool HintPermanent(int number) override;
     std::vector<LockInfo> Locks() override;
+    bool Shows(const std::string& part) override;
     bool Settling() override;
     std::vector<engine::Obj> Passing() override;
 };

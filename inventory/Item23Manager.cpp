@@ -10,7 +10,8 @@ void Item23Manager::OnStart() {
 }
 
 std::vector<Lock> Item23Manager::Locks() const {
-    return {Lock::Presses("solution", &Global::open_blackbox, solution, {"ma", "ba"})};
+    return {Lock::Presses("solution", &Global::open_blackbox, solution, {"ma", "ba"})
+                .Inputs("Onclick_{s}").Clue(solution_clue)};
 }
 
 // Everything pressed since the view opened is searched, so wrong presses first do no harm.
@@ -33,6 +34,7 @@ const bool registered = engine::Script<Item23Manager>("Item23Manager")
                             .Field("closelid", &Item23Manager::closelid)
                             .Field("item24", &Item23Manager::item24)
                             .Field("solution", &Item23Manager::solution)
+                            .Field("solution_clue", &Item23Manager::solution_clue)
                             .Handler("Onclick_ma", &Item23Manager::Onclick_ma)
                             .Handler("Onclick_ba", &Item23Manager::Onclick_ba)
                             .Handler("OnGetItem24", &Item23Manager::OnGetItem24)

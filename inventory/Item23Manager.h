@@ -12,6 +12,7 @@ public:
     engine::Obj item24;
     std::string black_answer;
     std::vector<std::string> solution;  // syllables
+    std::vector<std::string> solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
 

@@ -1,8 +1,12 @@
 #include "script/LocationScript.h"
 
+#include <set>
+
 #include "script/ItemBar.h"
 #include "script/LockFeedback.h"
 #include "platform/Button.h"
+#include "platform/Log.h"
+#include "platform/Registry.h"
 #include "script/ViewActions.h"
 #include "platform/Text.h"
 #include "audio/AudioManager.h"
@@ -121,6 +125,29 @@ void LocationScript::OpenItemGatedLid(int n, engine::Obj closed, engine::Obj ope
 
 static void SetLabel(engine::Obj label, int value) {
     if (auto* t = label.GetComponent<engine::Text>()) t->SetText(std::to_string(value));
+}
+
+bool LocationScript::Declared(const std::string& field, Lock& out) const {
+    static std::set<std::string> reported;
+    std::string cls = Class() ? Class()->name : "?";
+    for (Lock& lock : Locks()) {
+        if (lock.field != field) continue;
+        std::string misfit = lock.Misfit();
+        if (!misfit.empty() && reported.insert(lock.Name(cls)).second)
+            engine::Log::Error("lock " + lock.Name(cls) + ": " + misfit);
+        out = std::move(lock);
+        return true;
+    }
+    if (reported.insert(cls + "." + field).second)
+        engine::Log::Error("lock " + cls + "." + field + ": its script declares no such lock");
+    return false;
+}
+
+std::vector<int>& LocationScript::Wheels(const std::string& field) const {
+    Lock lock;
+    std::string cls = Class() ? Class()->name : "?";
+    if (!Declared(field, lock)) return G().Wheels(cls + "." + field, 0);
+    return G().Wheels(lock.Name(cls), lock.length);
 }
 
 void LocationScript::ShowWheels(const std::vector<int>& wheels, const std::vector<engine::Obj>& labels) {

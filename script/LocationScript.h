@@ -16,8 +16,12 @@ class Global;
 // table and handlers that call these.
 class LocationScript : public engine::Component {
 public:
-    // This script's locks as its template configures them (none by default).
+    // This script's locks as its template configures them (none by default): the one
+    // declaration of each, which everything else reads.
     virtual std::vector<Lock> Locks() const { return {}; }
+    // The declaration of lock `field`; false when there is none. One that is missing or whose
+    // solution no input can make goes to the error log, once per lock.
+    bool Declared(const std::string& field, Lock& out) const;
 
 protected:
     static Global& G();
@@ -66,6 +70,8 @@ protected:
     void OpenItemGatedLid(int n, engine::Obj closed, engine::Obj open, bool* isClosed = nullptr) const;
 
     // --- dial lock: wheels kept in Global, one label per wheel
+    // The wheels of this script's dial `field`, as many as its declaration has.
+    std::vector<int>& Wheels(const std::string& field) const;
     static void ShowWheels(const std::vector<int>& wheels, const std::vector<engine::Obj>& labels);
     // Sound first; without the precondition the notice shows and nothing turns.
     static void StepWheel(std::vector<int>& wheels, const std::vector<engine::Obj>& labels, int wheel,

@@ -47,10 +47,12 @@ void Global::OnCreate() {
     engine::Engine::Get().SetFramePacing(30, false);
 }
 
-void Global::ResetWheels() {
-    num_answer.assign(4, 0);
-    num2_answer.assign(3, 0);
-    num3_answer.assign(4, 0);
+void Global::ResetWheels() { wheels.clear(); }
+
+std::vector<int>& Global::Wheels(const std::string& lock, size_t count) {
+    std::vector<int>& w = wheels[lock];
+    if (w.size() != count) w.resize(count, 0);
+    return w;
 }
 
 void Global::OnLoad() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,8 @@ public:
     static constexpr const char* kFirstPlace = "park";
 
     bool jpn = false;
-    std::vector<int> num_answer;
-    std::vector<int> num2_answer;
-    std::vector<int> num3_answer;
+    // The dial wheels by lock ("Script.field"), in memory only: a relaunch shows them at zero.
+    std::map<std::string, std::vector<int>> wheels;
     std::string presentScene;
     bool load = false;
     std::vector<std::string> status;
@@ -41,6 +41,8 @@ public:
     void OnSave();
     void OnLoad();
     void SaveDataDelete();
+    // The wheels of a lock, `count` of them at zero the first time they are asked for.
+    std::vector<int>& Wheels(const std::string& lock, size_t count);
     // Fresh zero wheels, as a new game has them.
     void ResetWheels();
 

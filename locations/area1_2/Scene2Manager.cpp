@@ -33,7 +33,8 @@ void Scene2Manager::PondButton() { OpenPanel(up_pond, !Found(Items::FishCoin)); 
 void Scene2Manager::Close_uppond() { ClosePanel(up_pond); }
 
 std::vector<Lock> Scene2Manager::Locks() const {
-    return {Lock::Selectors("solution", &Global::open_cafe, solution, kLetters, 4)};
+    return {Lock::Selectors("solution", &Global::open_cafe, solution, kLetters, 4)
+                .Inputs("Onclick_{g}{s}").Enter("OkButton").Groups("abcd").Clue(solution_clue)};
 }
 
 void Scene2Manager::OkButton() {
@@ -116,6 +117,7 @@ const bool registered = engine::Script<Scene2Manager>("Scene2Manager")
                             .Field("c_answer", &Scene2Manager::c_answer)
                             .Field("d_answer", &Scene2Manager::d_answer)
                             .Field("solution", &Scene2Manager::solution)
+                            .Field("solution_clue", &Scene2Manager::solution_clue)
                             .Handler("ShopButton", &Scene2Manager::ShopButton)
                             .Handler("Close_upshop", &Scene2Manager::Close_upshop)
                             .Handler("OnGetItem0", &Scene2Manager::OnGetItem0)

@@ -18,6 +18,7 @@ public:
 
     // The colour lock's solution, one state letter per group a to d.
     std::vector<std::string> solution;
+    std::vector<std::string> solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
 

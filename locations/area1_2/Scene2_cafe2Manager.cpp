@@ -4,7 +4,7 @@
 #include "platform/Registry.h"
 #include "state/Global.h"
 
-void Scene2_cafe2Manager::OnCreate() { ShowWheels(G().num_answer, num_text); }
+void Scene2_cafe2Manager::OnCreate() { ShowWheels(Wheels("solution"), num_text); }
 
 void Scene2_cafe2Manager::OnStart() {
     for (engine::Obj o : {lockkey, menu, up_table, up_num}) o.Hide();
@@ -36,12 +36,13 @@ void Scene2_cafe2Manager::Onclick_closelid() {
 void Scene2_cafe2Manager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
 void Scene2_cafe2Manager::Close_upnum() { ClosePanel(up_num); }
 
-void Scene2_cafe2Manager::onLever_inputBtn(int wheel) { StepWheel(G().num_answer, num_text, wheel, Found(Items::OrderSlip), lockkey); }
+void Scene2_cafe2Manager::onLever_inputBtn(int wheel) { StepWheel(Wheels("solution"), num_text, wheel, Found(Items::OrderSlip), lockkey); }
 
 void Scene2_cafe2Manager::Onclick_lockkey() { HideWithClick(lockkey); }
 
 std::vector<Lock> Scene2_cafe2Manager::Locks() const {
-    return {Lock::Dial("solution", &Global::open_table, solution, num_text.size())};
+    return {Lock::Dial("solution", &Global::open_table, solution, num_text.size())
+                .Inputs("onLever_inputBtn {i}").Enter("onLever_enter").Clue(solution_clue)};
 }
 
 void Scene2_cafe2Manager::onLever_enter() {
@@ -61,6 +62,7 @@ void Scene2_cafe2Manager::OnGetItem3() { Pickup(Items::SnowflakeKey, item3); }
 namespace {
 const bool registered = engine::Script<Scene2_cafe2Manager>("Scene2_cafe2Manager")
                             .Field("solution", &Scene2_cafe2Manager::solution)
+                            .Field("solution_clue", &Scene2_cafe2Manager::solution_clue)
                             .Field("num_text", &Scene2_cafe2Manager::num_text)
                             .Field("lockkey", &Scene2_cafe2Manager::lockkey)
                             .Field("menu", &Scene2_cafe2Manager::menu)

@@ -13,6 +13,8 @@ public:
 
     std::string solution;  // one digit a wheel
 
+    std::vector<std::string> solution_clue;  // what shows it
+
     std::vector<Lock> Locks() const override;
 
     void MenuButton();

@@ -4,7 +4,7 @@
 #include "platform/Registry.h"
 #include "state/Global.h"
 
-void Scene3Manager::OnCreate() { ShowWheels(G().num2_answer, num2_text); }
+void Scene3Manager::OnCreate() { ShowWheels(Wheels("gate_solution"), num2_text); }
 
 void Scene3Manager::OnStart() {
     for (engine::Obj o : {inputnum, lockkey, beer, lockkey2}) o.Hide();
@@ -21,7 +21,7 @@ void Scene3Manager::InputnumButton() { OpenPanel(inputnum, !G().open_scene3gate)
 void Scene3Manager::Closeinputnum() { ClosePanel(inputnum); }
 void Scene3Manager::OnGetItem7() { Pickup(Items::PostcardRight, item7); }
 
-void Scene3Manager::onLever_inputBtn(int wheel) { StepWheel(G().num2_answer, num2_text, wheel, Found(Items::Postcard), lockkey); }
+void Scene3Manager::onLever_inputBtn(int wheel) { StepWheel(Wheels("gate_solution"), num2_text, wheel, Found(Items::Postcard), lockkey); }
 void Scene3Manager::Onclick_lockkey() { HideWithClick(lockkey); }
 
 void Scene3Manager::onLever_enter() {
@@ -43,8 +43,10 @@ const std::vector<std::string> kBeerButtons = {"ma", "ha", "tu", "shi"};
 }
 
 std::vector<Lock> Scene3Manager::Locks() const {
-    return {Lock::Dial("gate_solution", &Global::open_scene3gate, gate_solution, num2_text.size()),
-            Lock::Presses("beer_solution", &Global::open_beer, beer_solution, kBeerButtons)};
+    return {Lock::Dial("gate_solution", &Global::open_scene3gate, gate_solution, num2_text.size())
+                .Inputs("onLever_inputBtn {i}").Enter("onLever_enter").Clue(gate_solution_clue),
+            Lock::Presses("beer_solution", &Global::open_beer, beer_solution, kBeerButtons)
+                .Inputs("Push_{s}").Clue(beer_solution_clue)};
 }
 
 void Scene3Manager::PushBeer(const char* syllable) {
@@ -62,7 +64,9 @@ void Scene3Manager::OnGetItem16() { Pickup(Items::GingerBeer, item16); }
 namespace {
 const bool registered = engine::Script<Scene3Manager>("Scene3Manager")
                             .Field("gate_solution", &Scene3Manager::gate_solution)
+                            .Field("gate_solution_clue", &Scene3Manager::gate_solution_clue)
                             .Field("beer_solution", &Scene3Manager::beer_solution)
+                            .Field("beer_solution_clue", &Scene3Manager::beer_solution_clue)
                             .Field("num2_text", &Scene3Manager::num2_text)
                             .Field("inputnum", &Scene3Manager::inputnum)
                             .Field("item7", &Scene3Manager::item7)

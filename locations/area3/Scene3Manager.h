@@ -14,7 +14,10 @@ public:
     std::string beer_answer;
 
     std::string gate_solution;                 // one digit a wheel
+
+    std::vector<std::string> gate_solution_clue;  // what shows it
     std::vector<std::string> beer_solution;    // syllables
+    std::vector<std::string> beer_solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
 

@@ -53,7 +53,8 @@ void Scene3_bar2Manager::Onclick_cushion1() { OpenLid(cushion1, cushion2, &cushi
 void Scene3_bar2Manager::Onclick_cushion2() { CloseLid(cushion1, cushion2, &cushion_close); }
 
 std::vector<Lock> Scene3_bar2Manager::Locks() const {
-    return {Lock::Presses("solution", &Global::stairs_ok, solution, {"a", "b", "c", "d", "e"})};
+    return {Lock::Presses("solution", &Global::stairs_ok, solution, {"a", "b", "c", "d", "e"})
+                .Inputs("Onclick_{s}").Clue(solution_clue)};
 }
 
 // The letters stay locked until the counter's biscuit board is solved.
@@ -115,6 +116,7 @@ namespace {
 using M = Scene3_bar2Manager;
 const bool registered = engine::Script<M>("Scene3_bar2Manager")
                             .Field("solution", &M::solution)
+                            .Field("solution_clue", &M::solution_clue)
                             .Field("lamp_syllables", &M::lamp_syllables)
                             .Validate([](M& m) -> std::string {
                                 if (m.lamp_syllables.size() != kButtons)

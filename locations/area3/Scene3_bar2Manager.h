@@ -17,6 +17,8 @@ public:
     std::string sofa_answer;
 
     std::vector<std::string> solution;  // letters
+
+    std::vector<std::string> solution_clue;  // what shows it
     // The syllable each numbered button lights, 1 to 6: the beer stand's code.
     std::vector<std::string> lamp_syllables;
 

@@ -85,7 +85,8 @@ void scene3_bar1Manager::Onclick_d() { Step(3); }
 std::vector<Lock> scene3_bar1Manager::Locks() const {
     std::vector<std::string> counts;
     for (int n : solution) counts.push_back(std::to_string(n));
-    return {Lock::Selectors("solution", &Global::open_barchair, counts, {"1", "2", "3", "4"}, 4)};
+    return {Lock::Selectors("solution", &Global::open_barchair, counts, {"1", "2", "3", "4"}, 4)
+                .Inputs("Onclick_{g}").Enter("OkButton").Groups("abcd").Holding({Items::CatCoin, Items::FishCoin}).Clue(solution_clue)};
 }
 
 void scene3_bar1Manager::OkButton() {
@@ -132,6 +133,7 @@ const bool registered = engine::Script<M>("scene3_bar1Manager")
                             .Field("c_answer", &M::c_answer)
                             .Field("d_answer", &M::d_answer)
                             .Field("solution", &M::solution)
+                            .Field("solution_clue", &M::solution_clue)
                             .Handler("Onclick_cat", &M::Onclick_cat)
                             .Handler("Onclick_catcom", &M::Onclick_catcom)
                             .Handler("OnGetItem9", &M::OnGetItem9)

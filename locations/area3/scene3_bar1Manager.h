@@ -16,6 +16,7 @@ public:
 
     // Biscuits per plate a to d: fish, mouse, paw, bird as the jars count them.
     std::vector<int> solution;
+    std::vector<std::string> solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
 

@@ -16,7 +16,8 @@ void scene3_streetManager::BardoorButton() { OpenPanel(bardoor); }
 void scene3_streetManager::close_bardoor() { ClosePanel(bardoor); }
 
 std::vector<Lock> scene3_streetManager::Locks() const {
-    return {Lock::Presses("solution", &Global::open_bardoor, solution, {"pu", "ho", "ma", "hi"})};
+    return {Lock::Presses("solution", &Global::open_bardoor, solution, {"pu", "ho", "ma", "hi"})
+                .Inputs("Push_{s}").Clue(solution_clue)};
 }
 
 void scene3_streetManager::Push(const char* syllable) {
@@ -39,6 +40,7 @@ const bool registered = engine::Script<scene3_streetManager>("scene3_streetManag
                             .Field("opendoor", &scene3_streetManager::opendoor)
                             .Field("door_answer", &scene3_streetManager::door_answer)
                             .Field("solution", &scene3_streetManager::solution)
+                            .Field("solution_clue", &scene3_streetManager::solution_clue)
                             .Handler("CafeboardButton", &scene3_streetManager::CafeboardButton)
                             .Handler("Close_cafeboard", &scene3_streetManager::Close_cafeboard)
                             .Handler("BardoorButton", &scene3_streetManager::BardoorButton)

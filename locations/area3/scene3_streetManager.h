@@ -12,6 +12,8 @@ public:
 
     std::vector<std::string> solution;  // syllables
 
+    std::vector<std::string> solution_clue;  // what shows it
+
     std::vector<Lock> Locks() const override;
 
     void CafeboardButton();

@@ -100,8 +100,10 @@ void Scene4_room1Manager::Step(int tile, size_t clicked) {
 std::vector<Lock> Scene4_room1Manager::Locks() const {
     // The display keeps the template's length, one character a key.
     size_t keys = (default_string.empty() ? Display() : default_string).size();
-    return {Lock::Letters("keypad_solution", &Global::pcnum_ok, keypad_solution, "0123456789", keys),
-            Lock::Selectors("tiles_solution", &Global::hanamaru, tiles_solution, kSyllables, 5)};
+    return {Lock::Letters("keypad_solution", &Global::pcnum_ok, keypad_solution, "0123456789", keys)
+                .Inputs("numBtn {s}").Enter("btnE").Clue(keypad_solution_clue),
+            Lock::Selectors("tiles_solution", &Global::hanamaru, tiles_solution, kSyllables, 5)
+                .Inputs("Onclick_{g}_{s}").Enter("OkButton").Groups("abcde").Clue(tiles_solution_clue)};
 }
 
 void Scene4_room1Manager::OkButton() {
@@ -152,7 +154,9 @@ using M = Scene4_room1Manager;
 const bool registered = engine::Script<M>("Scene4_room1Manager")
                             .Field("numText", &M::numText)
                             .Field("keypad_solution", &M::keypad_solution)
+                            .Field("keypad_solution_clue", &M::keypad_solution_clue)
                             .Field("tiles_solution", &M::tiles_solution)
+                            .Field("tiles_solution_clue", &M::tiles_solution_clue)
                             .Field("pc", &M::pc)
                             .Field("open_pc", &M::open_pc)
                             .Field("open_file", &M::open_file)

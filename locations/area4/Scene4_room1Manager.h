@@ -13,6 +13,7 @@ public:
     static constexpr const char* kOpenJa = "ひらいた";
     engine::Obj numText;  // the computer's display
     std::string keypad_solution;  // what the whole display must read
+    std::vector<std::string> keypad_solution_clue;  // what shows it
     // Per visit: the position the next digit writes, and the display's text as the template gives it.
     int num_counter = 0;
     std::string default_string;
@@ -23,6 +24,7 @@ public:
 
     // The tile board's solution, one syllable per tile a to e.
     std::vector<std::string> tiles_solution;
+    std::vector<std::string> tiles_solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
 

@@ -42,8 +42,10 @@ void Scene4_room2Manager::Step(int socket, size_t clicked) {
 }
 
 std::vector<Lock> Scene4_room2Manager::Locks() const {
-    return {Lock::Selectors("compass_solution", &Global::open_s4floor, compass_solution, kStates, 4),
-            Lock::Presses("greenbox_solution", &Global::open_greenbox, greenbox_solution, {"ta", "hi"})};
+    return {Lock::Selectors("compass_solution", &Global::open_s4floor, compass_solution, kStates, 4)
+                .Inputs("Onclick_{g}_{s}").Enter("OkButton").Groups("nesw").FirstNamed("dummy").Clue(compass_solution_clue),
+            Lock::Presses("greenbox_solution", &Global::open_greenbox, greenbox_solution, {"ta", "hi"})
+                .Inputs("{S}Button").Clue(greenbox_solution_clue)};
 }
 
 // The solution's gem for the socket; the empty socket where the solution is short.
@@ -111,7 +113,9 @@ namespace {
 using M = Scene4_room2Manager;
 const bool registered = engine::Script<M>("Scene4_room2Manager")
                             .Field("compass_solution", &M::compass_solution)
+                            .Field("compass_solution_clue", &M::compass_solution_clue)
                             .Field("greenbox_solution", &M::greenbox_solution)
+                            .Field("greenbox_solution_clue", &M::greenbox_solution_clue)
                             .Field("up_floor", &M::up_floor)
                             .Field("closelid", &M::closelid)
                             .Field("openlid", &M::openlid)

@@ -25,7 +25,9 @@ public:
 
     // The compass's solution, one state letter per socket n, e, s, w; and the green box's syllables.
     std::vector<std::string> compass_solution;
+    std::vector<std::string> compass_solution_clue;  // what shows it
     std::vector<std::string> greenbox_solution;
+    std::vector<std::string> greenbox_solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
 

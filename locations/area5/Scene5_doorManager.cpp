@@ -4,7 +4,7 @@
 #include "platform/Registry.h"
 #include "state/Global.h"
 
-void Scene5_doorManager::OnCreate() { ShowWheels(G().num3_answer, num3_text); }
+void Scene5_doorManager::OnCreate() { ShowWheels(Wheels("solution"), num3_text); }
 
 void Scene5_doorManager::OnStart() {
     up_box.Hide();
@@ -22,10 +22,11 @@ void Scene5_doorManager::OnGetItem23() { Pickup(Items::BlackBox, item23); }
 void Scene5_doorManager::Onclick_closelid() { OpenItemGatedLid(Items::SilverKey, closelid, openlid, &lid_close); }
 void Scene5_doorManager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
 
-void Scene5_doorManager::onLever_inputBtn(int wheel) { StepWheel(G().num3_answer, num3_text, wheel, true, {}); }
+void Scene5_doorManager::onLever_inputBtn(int wheel) { StepWheel(Wheels("solution"), num3_text, wheel, true, {}); }
 
 std::vector<Lock> Scene5_doorManager::Locks() const {
-    return {Lock::Dial("solution", &Global::open_scene5door, solution, num3_text.size())};
+    return {Lock::Dial("solution", &Global::open_scene5door, solution, num3_text.size())
+                .Inputs("onLever_inputBtn {i}").Enter("onLever_enter").Clue(solution_clue)};
 }
 
 void Scene5_doorManager::onLever_enter() {
@@ -42,6 +43,7 @@ void Scene5_doorManager::onLever_enter() {
 namespace {
 const bool registered = engine::Script<Scene5_doorManager>("Scene5_doorManager")
                             .Field("solution", &Scene5_doorManager::solution)
+                            .Field("solution_clue", &Scene5_doorManager::solution_clue)
                             .Field("num3_text", &Scene5_doorManager::num3_text)
                             .Field("closedoor", &Scene5_doorManager::closedoor)
                             .Field("opendoor", &Scene5_doorManager::opendoor)

@@ -14,6 +14,7 @@ public:
 
     // The rooms in the order the plan card's route visits them, one digit a wheel.
     std::string solution;
+    std::vector<std::string> solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
 

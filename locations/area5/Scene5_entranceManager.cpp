@@ -70,7 +70,8 @@ void Scene5_entranceManager::AlphabetBtnClick(int wheel) { Step(wheel, +1); }
 void Scene5_entranceManager::AlphabetBtnClick_down(int wheel) { Step(wheel, -1); }
 
 std::vector<Lock> Scene5_entranceManager::Locks() const {
-    return {Lock::Letters("solution", &Global::open_s5shelfbox, solution, alphabets, alphabet_text.size())};
+    return {Lock::Letters("solution", &Global::open_s5shelfbox, solution, alphabets, alphabet_text.size())
+                .Inputs("AlphabetBtnClick {i}").Enter("AlphabetEnter").Back("AlphabetBtnClick_down {i}").Clue(solution_clue)};
 }
 
 void Scene5_entranceManager::AlphabetEnter() {
@@ -97,6 +98,7 @@ void Scene5_entranceManager::OnGetItem31() { Pickup(Items::BrassKey, item31); }
 namespace {
 const bool registered = engine::Script<Scene5_entranceManager>("Scene5_entranceManager")
                             .Field("solution", &Scene5_entranceManager::solution)
+                            .Field("solution_clue", &Scene5_entranceManager::solution_clue)
                             .Field("alphabet_text", &Scene5_entranceManager::alphabet_text)
                             .Field("shelf1", &Scene5_entranceManager::shelf1)
                             .Field("shelf2", &Scene5_entranceManager::shelf2)

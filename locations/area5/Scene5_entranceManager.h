@@ -17,6 +17,7 @@ public:
 
     // The word the switched-on remote spells, one letter a wheel.
     std::string solution;
+    std::vector<std::string> solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
 

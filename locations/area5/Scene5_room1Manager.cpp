@@ -31,8 +31,10 @@ void Scene5_room1Manager::Close_uptable() {
 }
 
 std::vector<Lock> Scene5_room1Manager::Locks() const {
-    return {Lock::Presses("wall_solution", &Global::open_s5shelf, wall_solution, {"a", "b", "c", "d"}),
-            Lock::Presses("bell_solution", &Global::bell_ok, bell_solution, {"aka", "ao", "kuro"})};
+    return {Lock::Presses("wall_solution", &Global::open_s5shelf, wall_solution, {"a", "b", "c", "d"})
+                .Inputs("Onclick_{s}").Clue(wall_solution_clue),
+            Lock::Presses("bell_solution", &Global::bell_ok, bell_solution, {"aka", "ao", "kuro"})
+                .Inputs("Onclick_{s}bell").Clue(bell_solution_clue)};
 }
 
 // --- the wall
@@ -102,7 +104,9 @@ void Scene5_room1Manager::Onclick_quovacom() { quova_com.Hide(); }
 namespace {
 const bool registered = engine::Script<Scene5_room1Manager>("Scene5_room1Manager")
                             .Field("wall_solution", &Scene5_room1Manager::wall_solution)
+                            .Field("wall_solution_clue", &Scene5_room1Manager::wall_solution_clue)
                             .Field("bell_solution", &Scene5_room1Manager::bell_solution)
+                            .Field("bell_solution_clue", &Scene5_room1Manager::bell_solution_clue)
                             .Field("wall1", &Scene5_room1Manager::wall1)
                             .Field("wall2", &Scene5_room1Manager::wall2)
                             .Field("up_table", &Scene5_room1Manager::up_table)

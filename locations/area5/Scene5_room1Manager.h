@@ -17,7 +17,9 @@ public:
 
     // The wall's letters, and the bells in the order of the plate behind the picture in room 4.
     std::vector<std::string> wall_solution;
+    std::vector<std::string> wall_solution_clue;  // what shows it
     std::vector<std::string> bell_solution;
+    std::vector<std::string> bell_solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
 

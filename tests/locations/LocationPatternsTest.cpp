@@ -19,7 +19,7 @@ public:
     bool lidClosed = true;
     std::string input, answer;
 
-    void Step(int wheel, bool precondition) { StepWheel(G().num_answer, labels, wheel, precondition, notice); }
+    void Step(int wheel, bool precondition) { StepWheel(G().Wheels("test.dial", 4), labels, wheel, precondition, notice); }
     bool Enter(const std::string& solution) { return WheelsShow(labels, solution); }
     // "ma" tests for the solution, "ba" does not, as the black box's buttons do.
     bool PressKey(const std::string& syllable) {
@@ -45,7 +45,7 @@ public:
     void RestorePickup(int n, bool revealed) { RestoreRevealedPickup(n, pickup, revealed); }
 
 protected:
-    void OnCreate() override { ShowWheels(G().num_answer, labels); }
+    void OnCreate() override { ShowWheels(G().Wheels("test.dial", 4), labels); }
 };
 
 const bool registered = engine::Script<PatternProbe>("PatternProbe")
@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(LocationPatterns, DialWheelsStepForwardAndWrapEachOnItsOwnLabel) {
-    Global::instance->num_answer = {9, 0, 5, 2};
+    Global::instance->Wheels("test.dial", 4) = {9, 0, 5, 2};
     PatternProbe* p = Enter();
     ASSERT_NE(p, nullptr);
     // The creation hook shows the kept wheels, not the template's texts.
@@ -105,7 +105,7 @@ TEST_F(LocationPatterns, DialWheelsStepForwardAndWrapEachOnItsOwnLabel) {
     for (const auto& c : cases) {
         size_t mark = GameHarness::AudioMark();
         p->Step(c.wheel, true);
-        EXPECT_EQ(Global::instance->num_answer, c.wheels);
+        EXPECT_EQ(Global::instance->Wheels("test.dial", 4), c.wheels);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(Label(p, i), std::to_string(c.wheels[i])) << "wheel " << i;
         EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{1});
     }
@@ -114,11 +114,11 @@ TEST_F(LocationPatterns, DialWheelsStepForwardAndWrapEachOnItsOwnLabel) {
 }
 
 TEST_F(LocationPatterns, DialWithoutPreconditionClicksShowsNoticeAndTurnsNothing) {
-    Global::instance->num_answer = {1, 2, 3, 4};
+    Global::instance->Wheels("test.dial", 4) = {1, 2, 3, 4};
     PatternProbe* p = Enter();
     size_t mark = GameHarness::AudioMark();
     p->Step(2, false);
-    EXPECT_EQ(Global::instance->num_answer, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Global::instance->Wheels("test.dial", 4), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(Label(p, 2), "3");
     EXPECT_TRUE(p->notice.ActiveSelf());
     EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{1});
@@ -206,7 +206,7 @@ TEST_F(LocationPatterns, ItemUseHotspotActsOnlyWithItsItemSelected) {
 }
 
 TEST_F(LocationPatterns, DialEnterClicksOnAWrongEntryAndSolvesOnTheRightOne) {
-    Global::instance->num_answer = {5, 3, 2, 8};
+    Global::instance->Wheels("test.dial", 4) = {5, 3, 2, 8};
     PatternProbe* p = Enter();
     Item::Find()->OnGet(3);
     size_t mark = GameHarness::AudioMark();

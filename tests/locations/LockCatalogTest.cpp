@@ -6,11 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "script/LocationScript.h"
 #include "script/LockCatalog.h"
+#include "platform/Registry.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
+
+// A script that holds a solution and forgets to declare its lock.
+class ForgottenLockScript : public LocationScript {
+public:
+    std::string solution;
+};
+const bool registered =
+    engine::Script<ForgottenLockScript>("ForgottenLockScript").Field("solution", &ForgottenLockScript::solution).Register();
+
+TEST(LockCatalogTest, ASolutionNoLockDeclaresIsAProblem) {
+    GameHarness::AddFixture("test/ForgottenLock.yaml", "name: forgotten\nForgottenLockScript: {solution: \"41\"}\n");
+    GameHarness h;
+    ASSERT_TRUE(h.Launch("GameScene")) << h.Error();
+    std::string all;
+    for (const auto& p : LockCatalog::Problems()) all += p + "\n";
+    EXPECT_EQ(all, "test/ForgottenLock.yaml: object 'forgotten': ForgottenLockScript.solution: holds a solution, but the "
+                   "script declares no lock for it\n");
+}
 
 TEST(LockCatalogTest, EveryLockOfTheGameIsListedWithAFittingSolution) {
     GameHarness h;

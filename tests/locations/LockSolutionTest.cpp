@@ -79,12 +79,22 @@ TEST_F(LockSolution, TheCheckerRefusesSolutionsThatDoNotFitTheirLock) {
          "Scene3_bar2Manager: lamp_syllables: \"mo\" is not one of shi ma tu ha"},
         {"about/Item23.yaml", "  solution: [ma, ba, ba, ma]\n", "",
          "about/Item23.yaml: object 'item23_view': Item23Manager.solution: no solution"},
+        // Letters on digit wheels, and a button bound to its neighbour's input: no tap makes them.
+        {"GameScenes/scene3.yaml", "gate_solution: \"815\"", "gate_solution: \"41A\"",
+         "GameScenes/scene3.yaml: object 'scene3': Scene3Manager.gate_solution: solution entry \"A\" is not one of the lock's inputs"},
+        {"GameScenes/scene4_room2.yaml", "button: Scene4_room2Manager.TaButton", "button: Scene4_room2Manager.HiButton",
+         "Scene4_room2Manager.greenbox_solution: the solution needs a button bound to \"Scene4_room2Manager.TaButton\", the template has none"},
+        // A clue that names nothing, or something the template does not have.
+        {"GameScenes/scene5_room1.yaml", "  bell_solution_clue: [\"GameScenes/scene5_room4:plate\"]\n", "",
+         "GameScenes/scene5_room1.yaml: object 'scene5_room1': Scene5_room1Manager.bell_solution: no clue"},
+        {"GameScenes/scene4_room1.yaml", "scene4_room1:open_file", "scene4_room1:open_files",
+         "Scene4_room1Manager.tiles_solution: clue \"GameScenes/scene4_room1:open_files\": GameScenes/scene4_room1 has no object 'open_files'"},
     };
     for (const auto& c : cases) Rewrite(c.file, c.from, c.to);
     std::string out;
     EXPECT_EQ(data_.Game("--check-data", out), 1) << out;
     for (const auto& c : cases) EXPECT_NE(out.find(c.problem), std::string::npos) << c.problem << "\nin:\n" << out;
-    EXPECT_NE(out.find("data check: 10 problems"), std::string::npos) << out;
+    EXPECT_NE(out.find("data check: 14 problems"), std::string::npos) << out;
 }
 
 }  // namespace

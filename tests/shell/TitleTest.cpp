@@ -96,9 +96,9 @@ TEST_F(TitleTest, NewGameOverASavedGameAsksFirstThenErasesEverything) {
     ASSERT_TRUE(game.Launch("TitleScene")) << game.Error();
     EXPECT_TRUE(Shown("LoadBtn"));
     EXPECT_FALSE(Shown("New_ok"));
-    Global::instance->num_answer = {1, 2, 3, 4};
-    Global::instance->num2_answer = {4, 5, 6};
-    Global::instance->num3_answer = {7, 8, 9, 0};
+    Global::instance->Wheels("Scene2_cafe2Manager.solution", 4) = {1, 2, 3, 4};
+    Global::instance->Wheels("Scene3Manager.gate_solution", 3) = {4, 5, 6};
+    Global::instance->Wheels("Scene5_doorManager.solution", 4) = {7, 8, 9, 0};
 
     // "No" changes nothing.
     ASSERT_TRUE(game.Tap("TitleManager.PushStartButton")) << game.Error();
@@ -108,7 +108,7 @@ TEST_F(TitleTest, NewGameOverASavedGameAsksFirstThenErasesEverything) {
     EXPECT_FALSE(Shown("New_ok"));
     EXPECT_EQ(Screen(), "TitleScene");
     EXPECT_EQ(game.Reread()->GetString("ScreenShot0", ""), "picture");
-    EXPECT_EQ(Global::instance->num_answer, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Global::instance->Wheels("Scene2_cafe2Manager.solution", 4), (std::vector<int>{1, 2, 3, 4}));
 
     // "Yes" erases the whole store, album and sound switches included, then starts.
     ASSERT_TRUE(game.Tap("TitleManager.PushStartButton")) << game.Error();
@@ -119,9 +119,7 @@ TEST_F(TitleTest, NewGameOverASavedGameAsksFirstThenErasesEverything) {
         EXPECT_FALSE(game.Reread()->HasKey(key)) << key;
     }
     EXPECT_FALSE(Global::instance->load);
-    EXPECT_EQ(Global::instance->num_answer, std::vector<int>(4, 0));
-    EXPECT_EQ(Global::instance->num2_answer, std::vector<int>(3, 0));
-    EXPECT_EQ(Global::instance->num3_answer, std::vector<int>(4, 0));
+    EXPECT_TRUE(Global::instance->wheels.empty());
     game.Frames(1);
     EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());  // effects stay off, as stored before
     EXPECT_FALSE(AudioManager::instance->se);
@@ -163,7 +161,7 @@ TEST_F(TitleTest, ContinueResumesAndStartsTheTownMusicOnlyWhenSavedThere) {
         ASSERT_TRUE(game.Launch("TitleScene")) << game.Error();
         ASSERT_TRUE(Shown("LoadBtn"));
         if (c.playing >= 0) AudioManager::instance->PlayBGM(c.playing);
-        Global::instance->num2_answer = {3, 1, 4};
+        Global::instance->Wheels("Scene3Manager.gate_solution", 3) = {3, 1, 4};
         size_t mark = GameHarness::AudioMark();
         ASSERT_TRUE(game.Tap("TitleManager.OnLoadBtn")) << game.Error();
         EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{2});
@@ -171,7 +169,7 @@ TEST_F(TitleTest, ContinueResumesAndStartsTheTownMusicOnlyWhenSavedThere) {
         EXPECT_EQ(Global::instance->presentScene, c.location);
         EXPECT_EQ(Global::instance->positions[4], 7);
         EXPECT_FALSE(Global::instance->load);  // the bar took it
-        EXPECT_EQ(Global::instance->num2_answer, (std::vector<int>{3, 1, 4}));
+        EXPECT_EQ(Global::instance->Wheels("Scene3Manager.gate_solution", 3), (std::vector<int>{3, 1, 4}));
         if (c.town) {
             EXPECT_EQ(GameHarness::MusicNow(), 0);
         } else {

@@ -34,9 +34,7 @@ TEST_F(GlobalTest, EmptyStoreGivesTheDefaults) {
     EXPECT_EQ(g.presentScene, "park");
     ASSERT_EQ(Global::Flags().size(), 29u);
     for (int i = 0; i < 29; ++i) EXPECT_FALSE(FlagAt(g, i)) << kFlagKeys[i];
-    EXPECT_EQ(g.num_answer, std::vector<int>(4, 0));
-    EXPECT_EQ(g.num2_answer, std::vector<int>(3, 0));
-    EXPECT_EQ(g.num3_answer, std::vector<int>(4, 0));
+    EXPECT_TRUE(g.wheels.empty());
     EXPECT_FALSE(g.load);
     // Reading the defaults writes nothing: there is no saved game yet.
     EXPECT_FALSE(game.Store().HasKey("presentScene"));
@@ -174,7 +172,7 @@ TEST_F(GlobalTest, OnSaveWritesEveryGameKey) {
     for (int i = 0; i < 29; ++i) FlagAt(g, i) = i % 2 == 0;
     AudioManager::instance->se = false;
     AudioManager::instance->bgm = true;
-    g.num_answer = {1, 2, 3, 4};
+    g.Wheels("Scene2_cafe2Manager.solution", 4) = {1, 2, 3, 4};
     g.OnSave();
 
     auto disk = game.Reread();
@@ -201,14 +199,12 @@ TEST_F(GlobalTest, OnSaveWritesEveryGameKey) {
 // The wheels live for the run: a restart zeroes them, a saved game notwithstanding.
 TEST_F(GlobalTest, WheelsAreNotSaved) {
     ASSERT_TRUE(game.Launch("Splash")) << game.Error();
-    Global::instance->num_answer = {1, 2, 3, 4};
-    Global::instance->num2_answer = {5, 6, 7};
-    Global::instance->num3_answer = {8, 9, 1, 2};
+    Global::instance->Wheels("Scene2_cafe2Manager.solution", 4) = {1, 2, 3, 4};
+    Global::instance->Wheels("Scene3Manager.gate_solution", 3) = {5, 6, 7};
+    Global::instance->Wheels("Scene5_doorManager.solution", 4) = {8, 9, 1, 2};
     Global::instance->OnSave();
     ASSERT_TRUE(game.Relaunch("Splash")) << game.Error();
-    EXPECT_EQ(Global::instance->num_answer, std::vector<int>(4, 0));
-    EXPECT_EQ(Global::instance->num2_answer, std::vector<int>(3, 0));
-    EXPECT_EQ(Global::instance->num3_answer, std::vector<int>(4, 0));
+    EXPECT_TRUE(Global::instance->wheels.empty());
 }
 
 }  // namespace

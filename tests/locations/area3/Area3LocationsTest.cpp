@@ -33,7 +33,7 @@ TEST_F(Area3, LocksStayShutWithTheLastElementWrongAndOpenWithTheRightOne) {
          &Global::open_scene3gate,
          [](Area3& t) {
              G().status[8] = "got";
-             G().num2_answer = {8, 1, 4};
+             G().Wheels("Scene3Manager.gate_solution", 3) = {8, 1, 4};
              t.Enter<Scene3Manager>("scene3")->onLever_enter();
          },
          [](Area3&) {
@@ -130,11 +130,11 @@ TEST_F(Area3, LocksStayShutWithTheLastElementWrongAndOpenWithTheRightOne) {
 // nothing at all) and takes no input.
 TEST_F(Area3, InputsWithoutTheirPreconditionShowTheNoticeAndTakeNothing) {
     Start();
-    G().num2_answer = {3, 0, 9};
+    G().Wheels("Scene3Manager.gate_solution", 3) = {3, 0, 9};
     auto* gate = Enter<Scene3Manager>("scene3");
     size_t mark = GameHarness::AudioMark();
     gate->onLever_inputBtn(1);
-    EXPECT_EQ(G().num2_answer, (std::vector<int>{3, 0, 9}));
+    EXPECT_EQ(G().Wheels("Scene3Manager.gate_solution", 3), (std::vector<int>{3, 0, 9}));
     EXPECT_TRUE(gate->lockkey.ActiveSelf());
     gate->Push_shi();
     gate->Push_ma();

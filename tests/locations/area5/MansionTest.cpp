@@ -120,7 +120,7 @@ TEST_F(Mansion, LocksWithTheirLastElementWrongStayShut) {
     }
 
     // The great door's dial one short on its last wheel.
-    Global::instance->num3_answer = {3, 1, 4, 1};
+    Global::instance->Wheels("Scene5_doorManager.solution", 4) = {3, 1, 4, 1};
     auto* door = Enter<Scene5_doorManager>("scene5_door");
     size_t mark = GameHarness::AudioMark();
     door->onLever_enter();
