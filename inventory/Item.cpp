@@ -4,14 +4,12 @@
 
 #include "platform/Image.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "script/LockFeedback.h"
 #include "audio/AudioManager.h"
 #include "stage/Move.h"
 #include "state/Global.h"
-#include "state/PlayerSettings.h"
 
 using engine::Obj;
 
@@ -20,11 +18,11 @@ Item* Item::Find() { return engine::World::Get().Find("Item").GetComponent<Item>
 void Item::OnCreate() {
     totalItems = Global::instance->totalItems;
     selected = -1;
-    totalIcons = 10;
+    totalIcons = Items::Slots;
     std::vector<Obj> icons = engine::World::Get().FindShownWithTag("icon");
-    list.assign(10, Obj{});
-    for (int i = 0; i < 10; ++i)
-        for (size_t k = 0; k < icons.size() && k < 10; ++k)
+    list.assign(Items::Slots, Obj{});
+    for (int i = 0; i < Items::Slots; ++i)
+        for (size_t k = 0; k < icons.size() && k < Items::Slots; ++k)
             if (icons[k].Name() == "icon" + std::to_string(i)) list[i] = icons[k];
     images.assign(list.size(), Obj{});
     for (size_t i = 0; i < list.size(); ++i) images[i] = list[i].Child("Image");
@@ -45,7 +43,7 @@ void Item::SetIcon(int slot, const engine::Sprite& icon) {
 
 void Item::CreateItemlist() {
     const auto& positions = Global::instance->positions;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < Items::Slots; ++i) {
         if (positions[i] == -1) list[i].Hide();
         else SetIcon(i, {"icons/icon" + std::to_string(positions[i])});
     }
@@ -54,7 +52,7 @@ void Item::CreateItemlist() {
 
 void Item::ShowSlots() {
     const auto& positions = Global::instance->positions;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < Items::Slots; ++i) {
         list[i].SetActive(positions[i] != -1);
         if (positions[i] != -1) SetIcon(i, {"icons/icon" + std::to_string(positions[i])});
     }
@@ -70,7 +68,7 @@ void Item::OnClickIcon(Obj selectIcon) {
         if (c < '0' || c > '9') return;
         slot = slot * 10 + (c - '0');
     }
-    if (slot < 0 || slot >= 10) return;
+    if (slot < 0 || slot >= Items::Slots) return;
     if (selected != -1) {
         if (selected == Global::instance->positions[slot]) {
             OnView(selected);
@@ -89,7 +87,7 @@ void Item::OnClickIcon(Obj selectIcon) {
 void Item::OnDeselect() {
     if (selected == -1) return;
     const auto& positions = Global::instance->positions;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < Items::Slots; ++i)
         if (positions[i] == selected) {
             SetFrame(list[i], notSelectedImage);
             selected = -1;
@@ -116,7 +114,7 @@ void Item::OnGet(int itemNumber) {
         return;
     }
     g->status[itemNumber] = "got";
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < Items::Slots; ++i)
         if (g->positions[i] == -1) {
             g->positions[i] = itemNumber;
             SetIcon(i, {"icons/icon" + std::to_string(itemNumber)});
@@ -139,7 +137,7 @@ void Item::OnUse(int itemNumber) {
     Global* g = Global::instance;
     g->status[itemNumber] = "used";
     OnDeselect();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < Items::Slots; ++i)
         if (g->positions[i] == itemNumber) {
             g->positions[i] = -1;
             list[i].Hide();
@@ -158,50 +156,19 @@ void Item::OnUse(int itemNumber) {
 
 void Item::OnChangeIconImage(int itemNumber, const std::string& imageName) {
     const auto& positions = Global::instance->positions;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < Items::Slots; ++i)
         if (positions[i] == itemNumber) {
             SetIcon(i, {"icons/" + imageName});
             return;
         }
 }
 
-void Item::OnSave() {
-    Global* g = Global::instance;
-    engine::PreferenceStore& store = engine::PreferenceStore::Get();
-    for (int n = 0; n < g->totalItems; ++n) store.SetString("status" + std::to_string(n), g->status[n]);
-    for (int n = 0; n < 10; ++n) store.SetInt("positions" + std::to_string(n), g->positions[n]);
-    AudioManager* audio = AudioManager::instance;
-    store.SetInt("se", !audio || audio->se ? 1 : 0);
-    store.SetInt("bgm", !audio || audio->bgm ? 1 : 0);
-    store.SetString("presentScene", g->presentScene);
-    store.SetInt("jpn", g->jpn ? 1 : 0);
-    PlayerSettings::Write();
-    store.Flush();
-}
-
-void Item::OnLoad() {
-    Global* g = Global::instance;
-    engine::PreferenceStore& store = engine::PreferenceStore::Get();
-    for (int n = 0; n < g->totalItems; ++n) g->status[n] = store.GetString("status" + std::to_string(n), "");
-    for (int n = 0; n < 10; ++n) {
-        engine::Log::Debug(std::to_string(store.GetInt("positions" + std::to_string(n), 0)));
-        g->positions[n] = store.GetInt("positions" + std::to_string(n), -1);
-    }
-    if (AudioManager* audio = AudioManager::instance) {
-        audio->se = store.GetInt("se", 0) != 0;
-        audio->bgm = store.GetInt("bgm", 0) != 0;
-    }
-    g->presentScene = store.GetString("presentScene", "");
-    g->jpn = store.GetInt("jpn", 0) != 0;
-    g->load = false;
-    CreateItemlist();
-}
-
+// A phone may end a paused game without a word: what is held is saved as it goes.
 void Item::OnPause(bool paused) {
-    if (paused) OnSave();
+    if (paused) Global::instance->OnSave();
 }
 
-void Item::OnQuit() { OnSave(); }
+void Item::OnQuit() { Global::instance->OnSave(); }
 
 namespace {
 const bool registered = engine::Script<Item>("Item")

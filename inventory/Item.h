@@ -4,6 +4,7 @@
 
 #include "platform/Types.h"
 #include "script/ItemBar.h"
+#include "state/Items.h"
 
 // The inventory bar: ten slots, the selection, the item view on screen, and the two
 // operations through which every script changes the inventory.
@@ -11,9 +12,9 @@ class Item : public ItemBar {
 public:
     engine::Sprite notSelectedImage;
     engine::Sprite selectedImage;
-    int totalItems = 36;
+    int totalItems = Items::Count;
     int selected = -1;
-    int totalIcons = 10;
+    int totalIcons = Items::Slots;
     std::vector<engine::Obj> list;
     std::vector<engine::Obj> images;  // the "Image" child of each slot
     engine::Obj about;
@@ -30,8 +31,6 @@ public:
     void CreateItemlist();
     // The slots as Global holds them: icons set, empty slots hidden, held ones shown.
     void ShowSlots();
-    void OnSave();
-    void OnLoad();
 
     // The bar of the screen's object "Item".
     static Item* Find();

@@ -483,6 +483,12 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 
 bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
+PreferenceStore::Kind PreferenceStore::KindOf(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return Kind::Absent;
+    return it->second.type == Type::Int ? Kind::Int : Kind::String;
+}
+
 std::vector<std::string> PreferenceStore::Keys() const {
     std::vector<std::string> keys;
     for (const auto& kv : values_) keys.push_back(kv.first);

@@ -71,6 +71,8 @@ public:
     void SetInt(const std::string& key, int value);
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
+    enum class Kind { Absent, Int, String };
+    Kind KindOf(const std::string& key) const;
     std::vector<std::string> Keys() const;  // sorted
     void DeleteKey(const std::string& key);
     void DeleteAll();

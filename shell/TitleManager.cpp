@@ -7,9 +7,11 @@
 #include "shell/PremisePanel.h"
 #include "shell/Splash.h"
 #include "state/Global.h"
+#include "state/SaveGame.h"
 #include "shell/Screens.h"
 
-bool TitleManager::SavedGameExists() { return !engine::PreferenceStore::Get().GetString("presentScene", "").empty(); }
+// Any readable progress is a game to continue: a place that cannot be built is mended on loading.
+bool TitleManager::SavedGameExists() { return SaveGame::Exists(engine::PreferenceStore::Get()); }
 
 void TitleManager::OnCreate() {
     LoadBtn.SetActive(SavedGameExists());

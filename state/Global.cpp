@@ -6,8 +6,9 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
-#include "audio/AudioManager.h"
+#include "state/Items.h"
 #include "state/PlayerSettings.h"
+#include "state/SaveGame.h"
 
 using engine::PreferenceStore;
 
@@ -39,9 +40,9 @@ void Global::OnCreate() {
         object().Destroy();
     }
     ResetWheels();
-    totalItems = kItemCount;
+    totalItems = Items::Count;
     status.assign(totalItems, "");
-    positions.assign(10, -1);
+    positions.assign(Items::Slots, -1);
     jpn = engine::Text::Japanese();
     OnLoad();
     engine::Engine::Get().SetFramePacing(30, false);
@@ -56,22 +57,13 @@ std::vector<int>& Global::Wheels(const std::string& lock, size_t count) {
 }
 
 void Global::OnLoad() {
-    PreferenceStore& store = PreferenceStore::Get();
-    for (int n = 0; n < totalItems; ++n) status[n] = store.GetString("status" + std::to_string(n), "");
-    for (int n = 0; n < 10; ++n) positions[n] = store.GetInt("positions" + std::to_string(n), -1);
-    presentScene = store.GetString("presentScene", kFirstPlace);
-    for (const auto& f : Flags()) this->*f.field = store.GetInt(f.key, 0) != 0;
+    // Later screens' copies read too; only the kept instance reports what it had to mend.
+    SaveGame::Read(*this, PreferenceStore::Get(), instance == this);
 }
 
 void Global::OnSave() {
     PreferenceStore& store = PreferenceStore::Get();
-    for (int n = 0; n < totalItems; ++n) store.SetString("status" + std::to_string(n), status[n]);
-    for (int n = 0; n < 10; ++n) store.SetInt("positions" + std::to_string(n), positions[n]);
-    store.SetString("presentScene", presentScene);
-    AudioManager* audio = AudioManager::instance;
-    store.SetInt("se", !audio || audio->se ? 1 : 0);
-    store.SetInt("bgm", !audio || audio->bgm ? 1 : 0);
-    for (const auto& f : Flags()) store.SetInt(f.key, this->*f.field ? 1 : 0);
+    SaveGame::Write(*this, store);
     PlayerSettings::Write();
     store.Flush();
 }

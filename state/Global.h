@@ -5,6 +5,7 @@
 
 #include "platform/Component.h"
 #include "state/Flags.h"
+#include "state/Items.h"
 
 // The single store of game progress: item statuses, inventory slots, the current location,
 // the progress flags and the dial wheels. Kept across screens; reached through `instance`.
@@ -22,7 +23,7 @@ public:
     std::vector<std::string> status;
     std::vector<int> positions;
     // Item numbers run from 0 to kItemCount - 1.
-    static constexpr int kItemCount = 36;
+    static constexpr int kItemCount = Items::Count;
     int totalItems = kItemCount;
 
 #define GAME_FLAG_FIELD(field, key) bool field = false;

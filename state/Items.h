@@ -3,6 +3,10 @@
 // Item numbers, as the bar's statuses, its icons (icons/icon<n>) and the item views
 // (about/Item<n>) know them.
 namespace Items {
+// Every item number is below Count; the bar holds Slots of them at once.
+constexpr int Count = 36;
+constexpr int Slots = 10;
+
 constexpr int Carrot = 0;
 constexpr int OrderSlip = 1;
 constexpr int HeartMedal = 2;

@@ -288,7 +288,7 @@ private:
             fault_ = "the state lost its shape";
             return;
         }
-        std::vector<int> slotsOf(36, 0);
+        std::vector<int> slotsOf(Items::Count, 0);
         bool full = true;
         for (int i = 0; i < 10; ++i) {
             int p = g->positions[i];
@@ -310,7 +310,7 @@ private:
                 return;
             }
         }
-        for (int n = 0; n < 36; ++n)
+        for (int n = 0; n < Items::Count; ++n)
             if (g->status[n] == "got" && slotsOf[n] == 0 && !full) {
                 fault_ = "item " + std::to_string(n) + " is got but in no slot";
                 return;
@@ -319,8 +319,8 @@ private:
         if (screen != "GameScene" || world.ScreenChangePending()) return;
         auto disk = game_.Reread();
         Snapshot stored{disk->GetString("presentScene", "(absent)"), {}, {}, {}};
-        for (int n = 0; n < 36; ++n) stored.status.push_back(disk->GetString("status" + std::to_string(n), ""));
-        for (int n = 0; n < 10; ++n) stored.positions.push_back(disk->GetInt("positions" + std::to_string(n), -1));
+        for (int n = 0; n < Items::Count; ++n) stored.status.push_back(disk->GetString("status" + std::to_string(n), ""));
+        for (int n = 0; n < Items::Slots; ++n) stored.positions.push_back(disk->GetInt("positions" + std::to_string(n), -1));
         for (const auto& f : Global::Flags()) stored.flags.push_back(disk->GetInt(f.key, 0) != 0);
         Snapshot memory = Take(*g);
         std::string differ = Differences(memory, stored);

@@ -125,7 +125,7 @@ TEST_F(TitleTest, NewGameOverASavedGameAsksFirstThenErasesEverything) {
     EXPECT_FALSE(AudioManager::instance->se);
     EXPECT_EQ(Screen(), "GameScene");
     EXPECT_EQ(Global::instance->presentScene, "park");
-    EXPECT_EQ(Global::instance->positions, std::vector<int>(10, -1));
+    EXPECT_EQ(Global::instance->positions, std::vector<int>(Items::Slots, -1));
     auto disk = game.Reread();
     EXPECT_EQ(disk->GetString("presentScene", ""), "park");
     EXPECT_EQ(disk->GetString("status3", "absent"), "");

@@ -4,18 +4,22 @@
 #include "platform/World.h"
 #include "audio/AudioManager.h"
 #include "state/Global.h"
+#include "state/Items.h"
+#include "state/SaveGame.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
 
-// The saved keys of the 29 flags, spelled out here so that a renamed key shows.
-const char* const kFlagKeys[29] = {
+// The saved keys of the flags, spelled out here so that a renamed key shows.
+const char* const kFlagKeys[] = {
     "bgm_kumori",   "put_item0",       "open_cafe",   "open_table",      "eat_ice",         "open_scene3gate",
     "open_bardoor", "catcom_ok",       "beer_ok",     "open_barchair",   "stairs_ok",       "open_beer",
     "open_s4floor", "pcnum_ok",        "hanamaru",    "open_greenbox",   "lever_ok",        "push_bookbutton",
     "open_blackbox", "cut_weight",     "open_scene5door", "open_s5shelf", "switchi_on",     "open_s5shelfbox",
     "bell_ok",      "quovacom_ok",     "quovacom_go", "from_end1",       "from_end2",
 };
+
+constexpr int kFlags = static_cast<int>(sizeof kFlagKeys / sizeof kFlagKeys[0]);
 
 bool& FlagAt(Global& g, int i) { return g.*(Global::Flags()[i].field); }
 
@@ -27,13 +31,13 @@ protected:
 TEST_F(GlobalTest, EmptyStoreGivesTheDefaults) {
     ASSERT_TRUE(game.Launch("Splash")) << game.Error();
     Global& g = *Global::instance;
-    EXPECT_EQ(g.totalItems, 36);
-    ASSERT_EQ(g.status.size(), 36u);
-    for (int n = 0; n < 36; ++n) EXPECT_EQ(g.status[n], "") << "status " << n;
-    EXPECT_EQ(g.positions, std::vector<int>(10, -1));
+    EXPECT_EQ(g.totalItems, Items::Count);
+    ASSERT_EQ(g.status.size(), size_t(Items::Count));
+    for (int n = 0; n < Items::Count; ++n) EXPECT_EQ(g.status[n], "") << "status " << n;
+    EXPECT_EQ(g.positions, std::vector<int>(Items::Slots, -1));
     EXPECT_EQ(g.presentScene, "park");
-    ASSERT_EQ(Global::Flags().size(), 29u);
-    for (int i = 0; i < 29; ++i) EXPECT_FALSE(FlagAt(g, i)) << kFlagKeys[i];
+    ASSERT_EQ(Global::Flags().size(), size_t(kFlags));
+    for (int i = 0; i < kFlags; ++i) EXPECT_FALSE(FlagAt(g, i)) << kFlagKeys[i];
     EXPECT_TRUE(g.wheels.empty());
     EXPECT_FALSE(g.load);
     // Reading the defaults writes nothing: there is no saved game yet.
@@ -43,16 +47,16 @@ TEST_F(GlobalTest, EmptyStoreGivesTheDefaults) {
 // Every flag, set alone and saved, lands under its own key and comes back after a restart.
 TEST_F(GlobalTest, EachFlagIsSavedUnderItsKeyAndRestored) {
     ASSERT_TRUE(game.Launch("Splash")) << game.Error();
-    for (int i = 0; i < 29; ++i) {
+    for (int i = 0; i < kFlags; ++i) {
         SCOPED_TRACE(kFlagKeys[i]);
-        for (int k = 0; k < 29; ++k) FlagAt(*Global::instance, k) = k == i;
+        for (int k = 0; k < kFlags; ++k) FlagAt(*Global::instance, k) = k == i;
         Global::instance->OnSave();
         auto disk = game.Reread();
-        for (int k = 0; k < 29; ++k) EXPECT_EQ(disk->GetInt(kFlagKeys[k], -1), k == i ? 1 : 0) << kFlagKeys[k];
+        for (int k = 0; k < kFlags; ++k) EXPECT_EQ(disk->GetInt(kFlagKeys[k], -1), k == i ? 1 : 0) << kFlagKeys[k];
         EXPECT_FALSE(disk->HasKey("switch_on"));
 
         ASSERT_TRUE(game.Relaunch("Splash")) << game.Error();
-        for (int k = 0; k < 29; ++k) EXPECT_EQ(FlagAt(*Global::instance, k), k == i) << kFlagKeys[k];
+        for (int k = 0; k < kFlags; ++k) EXPECT_EQ(FlagAt(*Global::instance, k), k == i) << kFlagKeys[k];
     }
 }
 
@@ -161,15 +165,16 @@ TEST_F(GlobalTest, ShiftAndCDeletesTheSavedData) {
     }
 }
 
-// One save writes all 78 game keys, flushed: a new process reads every one back.
+// One save writes every key of the save's list, flushed: a new process reads every one back.
 TEST_F(GlobalTest, OnSaveWritesEveryGameKey) {
     ASSERT_TRUE(game.Launch("Splash")) << game.Error();
     Global& g = *Global::instance;
     const char* statuses[3] = {"", "got", "used"};
-    for (int n = 0; n < 36; ++n) g.status[n] = statuses[n % 3];
-    for (int n = 0; n < 10; ++n) g.positions[n] = n % 2 ? -1 : n + 20;
+    for (int n = 0; n < Items::Count; ++n) g.status[n] = statuses[n % 3];
+    for (int n = 0; n < Items::Slots; ++n) g.positions[n] = n % 2 ? -1 : n + 20;
     g.presentScene = "scene4_room2";
-    for (int i = 0; i < 29; ++i) FlagAt(g, i) = i % 2 == 0;
+    for (int i = 0; i < kFlags; ++i) FlagAt(g, i) = i % 2 == 0;
+    g.jpn = true;
     AudioManager::instance->se = false;
     AudioManager::instance->bgm = true;
     g.Wheels("Scene2_cafe2Manager.solution", 4) = {1, 2, 3, 4};
@@ -177,21 +182,24 @@ TEST_F(GlobalTest, OnSaveWritesEveryGameKey) {
 
     auto disk = game.Reread();
     int keys = 0;
-    for (int n = 0; n < 36; ++n, ++keys) {
+    for (int n = 0; n < Items::Count; ++n, ++keys) {
         std::string key = "status" + std::to_string(n);
         EXPECT_TRUE(disk->HasKey(key)) << key;
         EXPECT_EQ(disk->GetString(key, "absent"), statuses[n % 3]) << key;
     }
-    for (int n = 0; n < 10; ++n, ++keys)
+    for (int n = 0; n < Items::Slots; ++n, ++keys)
         EXPECT_EQ(disk->GetInt("positions" + std::to_string(n), -99), n % 2 ? -1 : n + 20) << n;
     EXPECT_EQ(disk->GetString("presentScene", ""), "scene4_room2");
     EXPECT_EQ(disk->GetInt("se", -1), 0);
     EXPECT_EQ(disk->GetInt("bgm", -1), 1);
     keys += 3;
-    for (int i = 0; i < 29; ++i, ++keys) EXPECT_EQ(disk->GetInt(kFlagKeys[i], -1), i % 2 == 0 ? 1 : 0) << kFlagKeys[i];
-    EXPECT_EQ(keys, 78);
-    // Neither the language nor the wheels are Global's to save.
-    EXPECT_FALSE(disk->HasKey("jpn"));
+    for (int i = 0; i < kFlags; ++i, ++keys) EXPECT_EQ(disk->GetInt(kFlagKeys[i], -1), i % 2 == 0 ? 1 : 0) << kFlagKeys[i];
+    // The language it was saved in, as the bar's save always kept it, and the format.
+    EXPECT_EQ(disk->GetInt("jpn", -1), 1);
+    EXPECT_EQ(disk->GetInt(SaveGame::kVersionKey, -1), SaveGame::kVersion);
+    keys += 2;
+    EXPECT_EQ(keys, static_cast<int>(SaveGame::Keys().size()));
+    // The wheels live for the run only.
     EXPECT_FALSE(disk->HasKey("num_answer"));
     EXPECT_FALSE(game.Store().HasUnflushedChanges());
 }
