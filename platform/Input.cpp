@@ -1,11 +1,14 @@
 #include "platform/Input.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/Slider.h"
+#include "platform/TouchRules.h"
 
 namespace engine {
 namespace {
@@ -76,19 +79,62 @@ void Input::SetInterceptor(std::function<bool(const PointerEvent&)> interceptor)
     g_interceptor = std::move(interceptor);
 }
 
-Input::Hit Input::HitTest(float x, float y) {
-    Hit hit;
-    // Later in draw order is on top, so the last match wins.
+namespace {
+// The touch area a control gets around its picture.
+Rect Padded(const Rect& r) {
+    float w = std::max(r.w, float(TouchRules::kControlPx)), h = std::max(r.h, float(TouchRules::kControlPx));
+    return {r.x - (w - r.w) / 2, r.y - (h - r.h) / 2, w, h};
+}
+
+float DistanceTo(const Rect& r, float x, float y) {
+    float dx = std::max({r.x - x, 0.0f, x - (r.x + r.w)}), dy = std::max({r.y - y, 0.0f, y - (r.y + r.h)});
+    return std::sqrt(dx * dx + dy * dy);
+}
+}  // namespace
+
+std::vector<Input::TapTarget> Input::TapTargets() {
+    std::vector<TapTarget> targets;
     for (const Obj& o : World::Get().AllObjects()) {
         if (!o.ActiveInHierarchy()) continue;
         bool takes = false;
         for (const auto& c : o.Get()->components)
             if (c->TakesTaps()) takes = true;
-        if (takes && o.WorldRect().Contains(x, y)) hit.object = o;
+        if (!takes) continue;
+        TapTarget t;
+        t.object = o;
+        t.rect = o.WorldRect();
+        t.control = o.GetComponent<Button>() || o.GetComponent<Slider>();
+        t.reach = t.control ? Padded(t.rect) : t.rect;
+        targets.push_back(t);
     }
+    return targets;
+}
+
+Input::Hit Input::HitAmong(const std::vector<TapTarget>& targets, float x, float y) {
+    // Whatever lies above the topmost picture under the point may be reached; below it,
+    // nothing: a panel's background hides the paddings of the scene under it.
+    int floor = -1;
+    for (size_t i = 0; i < targets.size(); ++i)
+        if (!targets[i].control && targets[i].rect.Contains(x, y)) floor = int(i);
+    int best = -1;
+    float bestDistance = 0;
+    for (size_t i = floor + 1; i < targets.size(); ++i) {
+        const TapTarget& t = targets[i];
+        if (!t.control || !t.reach.Contains(x, y)) continue;
+        float d = t.rect.Contains(x, y) ? 0.0f : DistanceTo(t.rect, x, y);
+        if (best < 0 || d <= bestDistance) {  // the later of two as near is on top
+            best = int(i);
+            bestDistance = d;
+        }
+    }
+    Hit hit;
+    if (best >= 0) hit.object = targets[best].object;
+    else if (floor >= 0) hit.object = targets[floor].object;
     hit.control = ControlOf(hit.object);
     return hit;
 }
+
+Input::Hit Input::HitTest(float x, float y) { return HitAmong(TapTargets(), x, y); }
 
 void Input::Dispatch() {
     std::vector<PointerEvent> events;

@@ -41,6 +41,18 @@ public:
     };
     static Hit HitTest(float x, float y);
 
+    // What takes taps, in draw order (later on top). A control's touch area may be larger
+    // than its picture: padded to a thumb's size, it reaches past its edges, but never under
+    // anything drawn above it, and where two paddings meet the nearer picture wins.
+    struct TapTarget {
+        Obj object;
+        Rect rect;   // its picture
+        Rect reach;  // where a tap may reach it
+        bool control = false;
+    };
+    static std::vector<TapTarget> TapTargets();
+    static Hit HitAmong(const std::vector<TapTarget>& targets, float x, float y);
+
     // An overlay above the whole tree (the advertisement) sees pointer events first and may
     // swallow them.
     static void SetInterceptor(std::function<bool(const PointerEvent&)> interceptor);

@@ -223,3 +223,58 @@ TEST_F(InputTest, TapOnNothingNamesTheObjectPressedAndReleased) {
 }
 
 }  // namespace
+
+// Small buttons are reached a thumb's width around their pictures: the nearer picture wins
+// where two paddings meet, and a padding never reaches under what is drawn above it.
+TEST_F(InputTest, SmallButtonsAreReachedAroundTheirPicturesByTheNearest) {
+    TestWorld::Reset();
+    root_.Write("t/small.yaml", R"(
+name: small
+fill: true
+Probe: {id: small}
+children:
+  - name: a
+    rect: [100, 100, 60, 60]
+    image: {color: "#ffffff"}
+    button: Probe.Take 1
+  - name: b
+    rect: [180, 100, 60, 60]
+    image: {color: "#ffffff"}
+    button: Probe.Take 2
+  - name: c
+    rect: [600, 600, 40, 40]
+    image: {color: "#ffffff"}
+    button: Probe.Take 3
+  - name: cover
+    rect: [640, 560, 100, 100]
+    image: {color: "#000000"}
+)");
+    std::string error;
+    Obj small = Resources::Instantiate("t/small", Obj{}, &error);
+    ASSERT_TRUE(small.Valid()) << error;
+    TestWorld::Frame();
+    struct Case {
+        Vec2 at;
+        const char* control;
+    };
+    const Case cases[] = {
+        {{130, 75}, "a"},   // above its picture, inside the padding
+        {{165, 130}, "a"},  // between the two, nearer a
+        {{176, 130}, "b"},  // nearer b
+        {{255, 130}, "b"},
+        {{130, 190}, "a"},
+        {{570, 620}, "c"},
+        {{660, 600}, ""},   // on the cover drawn above c's padding
+        {{130, 230}, ""},   // beyond any padding
+    };
+    for (const Case& c : cases) {
+        Input::Hit hit = Input::HitTest(c.at.x, c.at.y);
+        EXPECT_EQ(hit.control.Name(), c.control) << c.at.x << "," << c.at.y;
+    }
+    // A tap in the padding clicks the button, as one on its picture does.
+    TestProbe::Clear();
+    Input::Queue({PointerEvent::Down, 130, 75});
+    Input::Queue({PointerEvent::Up, 130, 75});
+    TestWorld::Frame();
+    EXPECT_EQ(TestProbe::Joined({"Take"}), "Take:small 1");
+}
