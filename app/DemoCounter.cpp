@@ -31,7 +31,7 @@ void DemoCounter::Show() {
 }
 
 namespace {
-const bool registered = engine::Script<DemoCounter>("DemoCounter")
+const bool registered = engine::Script<DemoCounter>()
                             .Field("label", &DemoCounter::label)
                             .Field("cover", &DemoCounter::cover)
                             .Handler("Add", &DemoCounter::Add)

@@ -70,7 +70,7 @@ std::string AudioManager::ClipProblem() const {
 }
 
 namespace {
-const bool registered = engine::Script<AudioManager>("AudioManager")
+const bool registered = engine::Script<AudioManager>()
                             .Field("AudioSource_BGM", &AudioManager::AudioSource_BGM)
                             .Field("AudioSource_SE", &AudioManager::AudioSource_SE)
                             .Field("clip", &AudioManager::clip)

@@ -88,7 +88,7 @@ void CameraModeController::FilmingModeOn() {
     ImageListSet();
     targetimg = Obj{};
     if (!stage.Valid()) {
-        engine::Log::Debug("対象となるstageオブジェクトが指定されていません");
+        engine::Log::Debug("camera: no stage to photograph");
         return;
     }
     Obj location = stage.ChildCount() > 0 ? stage.Child(0) : Obj{};
@@ -101,7 +101,7 @@ void CameraModeController::FilmingModeOn() {
         }
     }
     if (!targetimg.Valid()) {
-        engine::Log::Debug("プレハブのimageが取得できませんでした");
+        engine::Log::Debug("camera: the place has no picture (Image or bg)");
         return;
     }
     Flash = object().Child("flash");
@@ -219,7 +219,7 @@ engine::Routine CameraModeController::CreateScreenShot() {
     ObjectSetActive(true);
     capturing_ = false;
     if (!picture) {
-        engine::Log::Error("画面を読み取れませんでした");
+        engine::Log::Error("camera: the screen could not be read");
         co_return;
     }
     DataManager::instance->pictures[slot] = picture;
@@ -234,7 +234,7 @@ engine::Routine CameraModeController::CreateScreenShot() {
 
 namespace {
 // The panels and slots left unset are found by their names under the controller.
-const bool registered = engine::Script<CameraModeController>("CameraModeController")
+const bool registered = engine::Script<CameraModeController>()
                             .Field("parentCanvas", &CameraModeController::parentCanvas)
                             .Field("topbar", &CameraModeController::topbar)
                             .Field("itemlist", &CameraModeController::itemlist)

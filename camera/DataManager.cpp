@@ -60,7 +60,7 @@ std::shared_ptr<const engine::Picture> DecodeSlot(int slot, const std::string& t
         if (picture->empty()) picture = nullptr;
     }
     // A damaged or refused value shows as an empty slot; the other photographs stay usable.
-    if (!picture) engine::Log::Debug(DataManager::Key(slot) + " : 写真データを読み込めません");
+    if (!picture) engine::Log::Debug(DataManager::Key(slot) + ": the photograph cannot be read");
     entry.text = text;
     entry.picture = picture;
     return picture;
@@ -109,7 +109,7 @@ void DataManager::DataReset() {
 }
 
 namespace {
-const bool registered = engine::Script<DataManager>("DataManager")
+const bool registered = engine::Script<DataManager>()
                             .Field("itemcount", &DataManager::itemcount)
                             .Handler("DataReset", &DataManager::DataReset)
                             .Register();

@@ -88,31 +88,31 @@ void AdmobManager::AdmobDestroy(engine::Obj screenObject) {
     if (screenObject.Valid()) object().SetParent(screenObject);
 }
 
-void AdmobManager::HandleAdLoaded() { Log::Debug("バナーロード"); }
+void AdmobManager::HandleAdLoaded() { Log::Debug("banner loaded"); }
 
 void AdmobManager::HandleAdFailedToLoad() {
-    Log::Debug("バナー読み込み失敗");
+    Log::Debug("banner failed to load");
     StartRoutine(ReloadBanner());
 }
 
-void AdmobManager::HandleAdOpened() { Log::Debug("バナーオープン"); }
+void AdmobManager::HandleAdOpened() { Log::Debug("banner opened"); }
 
-void AdmobManager::HandleAdClosed() { Log::Debug("バナークローズ"); }
+void AdmobManager::HandleAdClosed() { Log::Debug("banner closed"); }
 
-void AdmobManager::HandleRewardedAdLoaded() { Log::Debug("リワードロード"); }
+void AdmobManager::HandleRewardedAdLoaded() { Log::Debug("rewarded video loaded"); }
 
 void AdmobManager::HandleRewardedAdFailedToLoad() {
-    Log::Debug("リワード読み込み失敗");
+    Log::Debug("rewarded video failed to load");
     StartRoutine(ReloadReward());
 }
 
 void AdmobManager::HandleRewardedAdOpening() {
-    Log::Debug("リワードオープン");
+    Log::Debug("rewarded video opened");
     showRetries_ = 0;
 }
 
 void AdmobManager::HandleRewardedAdFailedToShow() {
-    Log::Debug("リワードオープン失敗");
+    Log::Debug("rewarded video failed to show");
     CreateAndLoadRewardedAd();
     if (showRetries_ >= kShowRetries) {
         lastVideo_ = VideoOutcome::Unavailable;
@@ -123,14 +123,14 @@ void AdmobManager::HandleRewardedAdFailedToShow() {
 }
 
 void AdmobManager::HandleRewardedAdClosed() {
-    Log::Debug("リワードクローズ");
+    Log::Debug("rewarded video closed");
     isClose = true;
     if (!isReward) lastVideo_ = VideoOutcome::ClosedEarly;
     CreateAndLoadRewardedAd();
 }
 
 void AdmobManager::HandleUserEarnedReward() {
-    Log::Debug("報酬ゲット");
+    Log::Debug("reward earned");
     isReward = true;
 }
 
@@ -163,7 +163,7 @@ engine::Routine AdmobManager::ReloadReward() {
 }
 
 namespace {
-const bool registered = engine::Script<AdmobManager>("AdmobManager")
+const bool registered = engine::Script<AdmobManager>()
                             .Handler("DestroyBanner", &AdmobManager::DestroyBanner)
                             .Handler("RewardShow", &AdmobManager::RewardShow)
                             .Handler("AdmobDestroy", &AdmobManager::AdmobDestroy)

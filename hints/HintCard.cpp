@@ -51,7 +51,7 @@ bool HintCard::Fill(std::string (&text)[3], std::string (&ja)[3], std::string& e
 }
 
 namespace {
-const bool registered = engine::Script<HintCard>("HintCard")
+const bool registered = engine::Script<HintCard>()
                             .Field("done_when", &HintCard::done_when)
                             .Field("shown_when", &HintCard::shown_when)
                             .Field("permanent", &HintCard::permanent)

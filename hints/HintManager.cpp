@@ -187,7 +187,7 @@ void HintManager::Closehintbutton() {
 }
 
 namespace {
-const bool registered = engine::Script<HintManager>("HintManager")
+const bool registered = engine::Script<HintManager>()
                             .Field("list", &HintManager::list)
                             .Field("cardTemplate", &HintManager::cardTemplate)
                             .Field("pageLabel", &HintManager::pageLabel)

@@ -29,7 +29,7 @@ void HintOkManager::BackClick() {
 }
 
 namespace {
-const bool registered = engine::Script<HintOkManager>("HintOkManager")
+const bool registered = engine::Script<HintOkManager>()
                             .Field("message", &HintOkManager::message)
                             .Field("offline", &HintOkManager::offline)
                             .Field("closedEarly", &HintOkManager::closedEarly)

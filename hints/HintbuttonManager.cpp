@@ -12,7 +12,7 @@ void HintbuttonManager::Onclick_hintbutton() {
 }
 
 namespace {
-const bool registered = engine::Script<HintbuttonManager>("HintbuttonManager")
+const bool registered = engine::Script<HintbuttonManager>()
                             .Handler("Onclick_hintbutton", &HintbuttonManager::Onclick_hintbutton)
                             .Register();
 }

@@ -9,5 +9,5 @@ void About::OnClose() {
 }
 
 namespace {
-const bool registered = engine::Script<About>("About").Handler("OnClose", &About::OnClose).Register();
+const bool registered = engine::Script<About>().Handler("OnClose", &About::OnClose).Register();
 }

@@ -105,12 +105,12 @@ void Item::OnView(int itemNumber) {
 
 void Item::OnGet(int itemNumber) {
     if (itemNumber < 0 || itemNumber >= totalItems) {
-        engine::Log::Error(std::to_string(totalItems) + "アイテム番号が間違っています アイテム番号：" + std::to_string(itemNumber));
+        engine::Log::Error("no item " + std::to_string(itemNumber) + " to get (items are 0 to " + std::to_string(totalItems - 1) + ")");
         return;
     }
     Global* g = Global::instance;
     if (g->status[itemNumber] == "got") {
-        engine::Log::Debug("アイテム" + std::to_string(itemNumber) + "は、既に取得済みです。");
+        engine::Log::Debug("item " + std::to_string(itemNumber) + " is already held");
         return;
     }
     g->status[itemNumber] = "got";
@@ -131,7 +131,7 @@ void Item::OnGet(int itemNumber) {
 
 void Item::OnUse(int itemNumber) {
     if (itemNumber < 0 || itemNumber >= totalItems) {
-        engine::Log::Error("アイテム番号が間違っています アイテム番号：" + std::to_string(itemNumber));
+        engine::Log::Error("no item " + std::to_string(itemNumber) + " to use (items are 0 to " + std::to_string(totalItems - 1) + ")");
         return;
     }
     Global* g = Global::instance;
@@ -171,7 +171,7 @@ void Item::OnPause(bool paused) {
 void Item::OnQuit() { Global::instance->OnSave(); }
 
 namespace {
-const bool registered = engine::Script<Item>("Item")
+const bool registered = engine::Script<Item>()
                             .Field("notSelectedImage", &Item::notSelectedImage)
                             .Field("selectedImage", &Item::selectedImage)
                             .Field("getCounter", &Item::getCounter)

@@ -6,7 +6,7 @@
 void Item11Manager::UseItem12() { Combine(Items::Twine, Items::MagnetOnString, Items::Magnet, Items::Twine); }
 
 namespace {
-const bool registered = engine::Script<Item11Manager>("Item11Manager")
+const bool registered = engine::Script<Item11Manager>()
                             .Handler("UseItem12", &Item11Manager::UseItem12)
                             .Register();
 }

@@ -17,7 +17,7 @@ void Item16Manager::OnGetItem17() {
 }
 
 namespace {
-const bool registered = engine::Script<Item16Manager>("Item16Manager")
+const bool registered = engine::Script<Item16Manager>()
                             .Field("image1", &Item16Manager::image1)
                             .Field("image2", &Item16Manager::image2)
                             .Field("item17", &Item16Manager::item17)

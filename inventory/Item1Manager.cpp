@@ -11,7 +11,7 @@ void Item1Manager::Onclick_image1() { OpenLid(image1, image2); }
 void Item1Manager::Onclick_image2() { CloseLid(image1, image2); }
 
 namespace {
-const bool registered = engine::Script<Item1Manager>("Item1Manager")
+const bool registered = engine::Script<Item1Manager>()
                             .Field("image1", &Item1Manager::image1)
                             .Field("image2", &Item1Manager::image2)
                             .Handler("Onclick_image1", &Item1Manager::Onclick_image1)

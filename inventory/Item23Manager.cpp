@@ -30,7 +30,7 @@ void Item23Manager::OnGetItem24() {
 }
 
 namespace {
-const bool registered = engine::Script<Item23Manager>("Item23Manager")
+const bool registered = engine::Script<Item23Manager>()
                             .Field("closelid", &Item23Manager::closelid)
                             .Field("item24", &Item23Manager::item24)
                             .Field("solution", &Item23Manager::solution)

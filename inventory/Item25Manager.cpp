@@ -6,7 +6,7 @@
 void Item25Manager::OnGetItem26() { TakeOut(Items::SilverKey, Items::WoodenDoll); }
 
 namespace {
-const bool registered = engine::Script<Item25Manager>("Item25Manager")
+const bool registered = engine::Script<Item25Manager>()
                             .Handler("OnGetItem26", &Item25Manager::OnGetItem26)
                             .Register();
 }

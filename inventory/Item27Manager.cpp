@@ -45,7 +45,7 @@ void Item27Manager::Onclick_switch() {
 }
 
 namespace {
-const bool registered = engine::Script<Item27Manager>("Item27Manager")
+const bool registered = engine::Script<Item27Manager>()
                             .Field("image1", &Item27Manager::image1)
                             .Field("image2", &Item27Manager::image2)
                             .Field("lid", &Item27Manager::lid)

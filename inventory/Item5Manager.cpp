@@ -28,7 +28,7 @@ void Item5Manager::Onclick_image2() {
 void Item5Manager::OnGetItem6() { TakeOut(Items::PostcardLeft, Items::StrawberryCone); }
 
 namespace {
-const bool registered = engine::Script<Item5Manager>("Item5Manager")
+const bool registered = engine::Script<Item5Manager>()
                             .Field("image1", &Item5Manager::image1)
                             .Field("image2", &Item5Manager::image2)
                             .Field("image3", &Item5Manager::image3)

@@ -6,7 +6,7 @@
 void Item6Manager::UseItem7() { Combine(Items::PostcardRight, Items::Postcard, Items::PostcardLeft, Items::PostcardRight); }
 
 namespace {
-const bool registered = engine::Script<Item6Manager>("Item6Manager")
+const bool registered = engine::Script<Item6Manager>()
                             .Handler("UseItem7", &Item6Manager::UseItem7)
                             .Register();
 }

@@ -6,7 +6,7 @@
 void Item7Manager::UseItem6() { Combine(Items::PostcardLeft, Items::Postcard, Items::PostcardLeft, Items::PostcardRight); }
 
 namespace {
-const bool registered = engine::Script<Item7Manager>("Item7Manager")
+const bool registered = engine::Script<Item7Manager>()
                             .Handler("UseItem6", &Item7Manager::UseItem6)
                             .Register();
 }

@@ -25,7 +25,7 @@ void Item9Manager::Onclick_dish1() {
 void Item9Manager::OnGetItem10() { TakeOut(Items::CatCoin, Items::CatsTray); }
 
 namespace {
-const bool registered = engine::Script<Item9Manager>("Item9Manager")
+const bool registered = engine::Script<Item9Manager>()
                             .Field("beer", &Item9Manager::beer)
                             .Field("dish1", &Item9Manager::dish1)
                             .Field("dish2", &Item9Manager::dish2)

@@ -119,7 +119,7 @@ void Animation::ParseEvents(Animation& a, const FieldValue& v) {
 }
 
 void RegisterAnimationWidget() {
-    Script<Animation>("Animation")
+    Script<Animation>()
                             .Field("length", &Animation::length)
                             .Field("speed", &Animation::speed)
                             .Field("loop", &Animation::loop)

@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-const bool registered = Script<AudioSource>("AudioSource")
+const bool registered = Script<AudioSource>()
                             .Field("clip", &AudioSource::clip)
                             .Field("loop", &AudioSource::loop)
                             .Field("volume", &AudioSource::volume)

@@ -41,7 +41,7 @@ void Button::Draw(DrawContext& ctx, const Rect& rect) {
 }
 
 void RegisterButtonWidget() {
-    Script<Button>("Button")
+    Script<Button>()
                             .Field("onClick", &Button::onClick)
                             .Field("interactable", &Button::interactable)
                             .Field("pressedTint", &Button::pressedTint)

@@ -11,7 +11,7 @@ void Image::Draw(DrawContext& ctx, const Rect& rect) {
 }
 
 void RegisterImageWidget() {
-    Script<Image>("Image")
+    Script<Image>()
                             .Field("sprite", &Image::sprite)
                             .Field("color", &Image::color)
                             .Field("raycast", &Image::raycast)

@@ -19,7 +19,7 @@ void RawImage::Draw(DrawContext& ctx, const Rect& rect) {
 }
 
 void RegisterRawImageWidget() {
-    Script<RawImage>("RawImage")
+    Script<RawImage>()
                             .Field("color", &RawImage::color)
                             .Field("raycast", &RawImage::raycast)
                             .Register();

@@ -158,13 +158,34 @@ void AssignField(M& member, const FieldValue& v) {
 }
 
 // The one table a script class registers in its own .cpp:
-//   const bool registered = engine::Script<ParkManager>("ParkManager")
+//   const bool registered = engine::Script<ParkManager>()
 //       .Handler("UseItem", &ParkManager::UseItem)
 //       .Field("up_box", &ParkManager::up_box)
 //       .Register();
+// A class's name as the compiler spells it, without its namespaces: the name a script
+// registers under, so that the data and the class cannot disagree.
+template <class T>
+std::string TypeName() {
+    std::string f = __PRETTY_FUNCTION__;  // "... [with T = Name; ...]" or "... [T = Name]"
+    size_t at = f.find("T = ");
+    if (at == std::string::npos) return f;
+    at += 4;
+    std::string name = f.substr(at, f.find_first_of(";]", at) - at);
+    size_t colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+// Where a registration is written, for messages.
+struct SourceFile {
+    const char* path;
+};
+
 template <class T>
 class Script {
 public:
+    // Registers under the class's own name.
+    explicit Script(SourceFile source = {__builtin_FILE()}) : Script(TypeName<T>(), source.path) {}
+    // Under another name: only for tests of what two classes under one name do.
     explicit Script(std::string name, const char* source = __builtin_FILE()) {
         info_.name = std::move(name);
         info_.source = source;

@@ -33,7 +33,7 @@ void Slider::Draw(DrawContext& ctx, const Rect& rect) {
 }
 
 void RegisterSliderWidget() {
-    Script<Slider>("Slider")
+    Script<Slider>()
                             .Field("value", &Slider::value)
                             .Field("onChange", &Slider::onChange)
                             .Field("trackColor", &Slider::trackColor)

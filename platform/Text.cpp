@@ -32,7 +32,7 @@ void Text::Draw(DrawContext& ctx, const Rect& rect) {
 }
 
 void RegisterTextWidget() {
-    Script<Text>("Text")
+    Script<Text>()
                             .Field("text", &Text::text)
                             .Field("ja", &Text::ja)
                             .Field("size", &Text::size)

@@ -206,7 +206,7 @@ double LockFeedback::StillFor() const {
 }
 
 namespace {
-const bool registered = engine::Script<LockFeedback>("LockFeedback")
+const bool registered = engine::Script<LockFeedback>()
                             .Field("line", &LockFeedback::line)
                             .Field("wrongItem", &LockFeedback::wrongItem)
                             .Field("noItem", &LockFeedback::noItem)

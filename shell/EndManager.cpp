@@ -41,7 +41,7 @@ void EndManager::Titlebutton() {
 void EndManager::Onclick_link() { engine::AppServices::OpenURL(url); }
 
 namespace {
-const bool registered = engine::Script<EndManager>("EndManager")
+const bool registered = engine::Script<EndManager>()
                             .Field("end1", &EndManager::end1)
                             .Field("end2", &EndManager::end2)
                             .Field("url", &EndManager::url)

@@ -19,5 +19,5 @@ void FadeInScreen::OnDrawGui() {
 }
 
 namespace {
-const bool registered = engine::Script<FadeInScreen>("FadeInScreen").Field("speed", &FadeInScreen::speed).Register();
+const bool registered = engine::Script<FadeInScreen>().Field("speed", &FadeInScreen::speed).Register();
 }

@@ -59,5 +59,5 @@ void PanelCloser::TapOnNothing(engine::Obj hit) {
 }
 
 namespace {
-const bool registered = engine::Script<PanelCloser>("PanelCloser").Register();
+const bool registered = engine::Script<PanelCloser>().Register();
 }

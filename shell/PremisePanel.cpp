@@ -33,7 +33,7 @@ void PremisePanel::OnDismiss() {
 }
 
 namespace {
-const bool registered = engine::Script<PremisePanel>("PremisePanel")
+const bool registered = engine::Script<PremisePanel>()
                             .Field("panel", &PremisePanel::panel)
                             .Handler("OnDismiss", &PremisePanel::OnDismiss)
                             .Register();

@@ -50,7 +50,7 @@ void Splash::OnDrawGui() {
 }
 
 namespace {
-const bool registered = engine::Script<Splash>("Splash")
+const bool registered = engine::Script<Splash>()
                             .Field("secondsIN", &Splash::secondsIN)
                             .Field("secondsOUT", &Splash::secondsOUT)
                             .Field("delay", &Splash::delay)

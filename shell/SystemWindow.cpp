@@ -124,7 +124,7 @@ void SystemWindow::Howto_closebutton() { howtoplay.Hide(); }
 void SystemWindow::Onclick_link() { engine::AppServices::OpenURL(url); }
 
 namespace {
-const bool registered = engine::Script<SystemWindow>("SystemWindow")
+const bool registered = engine::Script<SystemWindow>()
                             .Field("system", &SystemWindow::system)
                             .Field("se_bg", &SystemWindow::se_bg)
                             .Field("se_on", &SystemWindow::se_on)

@@ -51,7 +51,7 @@ void TitleManager::NewGame() {
 }
 
 namespace {
-const bool registered = engine::Script<TitleManager>("TitleManager")
+const bool registered = engine::Script<TitleManager>()
                             .Field("LoadBtn", &TitleManager::LoadBtn)
                             .Field("New_ok", &TitleManager::New_ok)
                             .Handler("PushStartButton", &TitleManager::PushStartButton)

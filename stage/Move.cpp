@@ -40,5 +40,5 @@ void Move::OnMove(const std::string& sceneName, const std::function<void(engine:
 }
 
 namespace {
-const bool registered = engine::Script<Move>("Move").Handler("OnMove", &Move::OnMove).Register();
+const bool registered = engine::Script<Move>().Handler("OnMove", &Move::OnMove).Register();
 }

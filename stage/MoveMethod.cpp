@@ -39,7 +39,7 @@ void MoveMethod::GoOnwards() {
 }
 
 namespace {
-const bool registered = engine::Script<MoveMethod>("MoveMethod")
+const bool registered = engine::Script<MoveMethod>()
                             .Field("music", &MoveMethod::music)
                             .Field("onwards", &MoveMethod::onwards)
                             .Handler("Go", &MoveMethod::Go)

@@ -30,7 +30,7 @@ void Up_animationControl::AnimationReStart() {
 }
 
 namespace {
-const bool registered = engine::Script<Up_animationControl>("Up_animationControl")
+const bool registered = engine::Script<Up_animationControl>()
                             .Handler("AnimationEnd", &Up_animationControl::AnimationEnd)
                             .Handler("AnimationPause", &Up_animationControl::AnimationPause)
                             .Handler("AnimationReStart", &Up_animationControl::AnimationReStart)

@@ -22,7 +22,7 @@ std::string Way::Leads(const std::string& place) {
 }
 
 namespace {
-const bool registered = engine::Script<Way>("Way")
+const bool registered = engine::Script<Way>()
                             .Field("when", &Way::when)
                             .Field("otherwise", &Way::otherwise)
                             .Validate([](Way& w) { return w.Check(); })

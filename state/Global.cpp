@@ -72,7 +72,7 @@ void Global::SaveDataDelete() {
     // Flushed at once: a restart before the next save must not bring the old game back.
     PreferenceStore::Get().DeleteAll();
     PreferenceStore::Get().Flush();
-    engine::Log::Debug("保存データ消去");
+    engine::Log::Debug("saved data deleted");
     OnLoad();
 }
 
@@ -81,5 +81,5 @@ void Global::OnFrame() {
 }
 
 namespace {
-const bool registered = engine::Script<Global>("Global").Register();
+const bool registered = engine::Script<Global>().Register();
 }

@@ -38,7 +38,7 @@ void StateCaption::Apply() {
 }
 
 namespace {
-const bool registered = engine::Script<StateCaption>("StateCaption")
+const bool registered = engine::Script<StateCaption>()
                             .Field("when", &StateCaption::when)
                             .Field("text", &StateCaption::text)
                             .Field("ja", &StateCaption::ja)

@@ -29,7 +29,7 @@ void StateShow::Apply() {
 }
 
 namespace {
-const bool registered = engine::Script<StateShow>("StateShow")
+const bool registered = engine::Script<StateShow>()
                             .Field("objects", &StateShow::objects)
                             .Field("when", &StateShow::when)
                             .Validate([](StateShow& s) { return s.Check(); })

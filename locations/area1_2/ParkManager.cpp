@@ -54,7 +54,7 @@ void ParkManager::OnGetItem0() {
 void ParkManager::OnGetItem22() { Pickup(Items::GoldenCard, item22); }
 
 namespace {
-const bool registered = engine::Script<ParkManager>("ParkManager")
+const bool registered = engine::Script<ParkManager>()
                             .Field("up_navi", &ParkManager::up_navi)
                             .Field("up_mark", &ParkManager::up_mark)
                             .Field("up_car", &ParkManager::up_car)

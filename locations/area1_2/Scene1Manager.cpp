@@ -20,7 +20,7 @@ void Scene1Manager::DoorButton() { OpenPanel(housedoor); }
 void Scene1Manager::Close_housedoor() { ClosePanel(housedoor); }
 
 namespace {
-const bool registered = engine::Script<Scene1Manager>("Scene1Manager")
+const bool registered = engine::Script<Scene1Manager>()
                             .Field("house", &Scene1Manager::house)
                             .Field("housedoor", &Scene1Manager::housedoor)
                             .Field("opendoor", &Scene1Manager::opendoor)

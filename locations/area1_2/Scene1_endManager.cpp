@@ -18,5 +18,5 @@ void Scene1_endManager::EndButton() {
 
 namespace {
 const bool registered =
-    engine::Script<Scene1_endManager>("Scene1_endManager").Handler("EndButton", &Scene1_endManager::EndButton).Register();
+    engine::Script<Scene1_endManager>().Handler("EndButton", &Scene1_endManager::EndButton).Register();
 }

@@ -83,7 +83,7 @@ void Scene2Manager::Onclick_dw() { Step('d', 3); }
 void Scene2Manager::Onclick_dy() { Step('d', 4); }
 
 namespace {
-const bool registered = engine::Script<Scene2Manager>("Scene2Manager")
+const bool registered = engine::Script<Scene2Manager>()
                             .Field("up_shop", &Scene2Manager::up_shop)
                             .Field("up_door", &Scene2Manager::up_door)
                             .Field("up_pond", &Scene2Manager::up_pond)

@@ -60,7 +60,7 @@ void Scene2_cafe2Manager::onLever_enter() {
 void Scene2_cafe2Manager::OnGetItem3() { Pickup(Items::SnowflakeKey, item3); }
 
 namespace {
-const bool registered = engine::Script<Scene2_cafe2Manager>("Scene2_cafe2Manager")
+const bool registered = engine::Script<Scene2_cafe2Manager>()
                             .Field("solution", &Scene2_cafe2Manager::solution)
                             .Field("solution_clue", &Scene2_cafe2Manager::solution_clue)
                             .Field("num_text", &Scene2_cafe2Manager::num_text)

@@ -36,7 +36,7 @@ void Scene2_cafe3Manager::OnGetItem11_18() {
 }
 
 namespace {
-const bool registered = engine::Script<Scene2_cafe3Manager>("Scene2_cafe3Manager")
+const bool registered = engine::Script<Scene2_cafe3Manager>()
                             .Field("freezer", &Scene2_cafe3Manager::freezer)
                             .Field("closedoor", &Scene2_cafe3Manager::closedoor)
                             .Field("opendoor", &Scene2_cafe3Manager::opendoor)

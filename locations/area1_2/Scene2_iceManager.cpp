@@ -20,7 +20,7 @@ void Scene2_iceManager::Onclick_jicom() { ji_com.Hide(); }
 void Scene2_iceManager::OnGetItem5() { Pickup(Items::StrawberryCone, item5); }
 
 namespace {
-const bool registered = engine::Script<Scene2_iceManager>("Scene2_iceManager")
+const bool registered = engine::Script<Scene2_iceManager>()
                             .Field("ji", &Scene2_iceManager::ji)
                             .Field("ji_com", &Scene2_iceManager::ji_com)
                             .Field("item5", &Scene2_iceManager::item5)

@@ -47,7 +47,7 @@ void Scene2_iceendManager::EndsceneButton() {
 }
 
 namespace {
-const bool registered = engine::Script<Scene2_iceendManager>("Scene2_iceendManager")
+const bool registered = engine::Script<Scene2_iceendManager>()
                             .Field("closedoor", &Scene2_iceendManager::closedoor)
                             .Field("opendoor", &Scene2_iceendManager::opendoor)
                             .Field("up_card", &Scene2_iceendManager::up_card)

@@ -37,7 +37,7 @@ void Scene2cafe1Manager::OnGetItem2() {
 }
 
 namespace {
-const bool registered = engine::Script<Scene2cafe1Manager>("Scene2cafe1Manager")
+const bool registered = engine::Script<Scene2cafe1Manager>()
                             .Field("up_box", &Scene2cafe1Manager::up_box)
                             .Field("closelid", &Scene2cafe1Manager::closelid)
                             .Field("openlid", &Scene2cafe1Manager::openlid)

@@ -62,7 +62,7 @@ void Scene3Manager::Onclick_lockkey2() { lockkey2.Hide(); }
 void Scene3Manager::OnGetItem16() { Pickup(Items::GingerBeer, item16); }
 
 namespace {
-const bool registered = engine::Script<Scene3Manager>("Scene3Manager")
+const bool registered = engine::Script<Scene3Manager>()
                             .Field("gate_solution", &Scene3Manager::gate_solution)
                             .Field("gate_solution_clue", &Scene3Manager::gate_solution_clue)
                             .Field("beer_solution", &Scene3Manager::beer_solution)

@@ -114,7 +114,7 @@ void Scene3_bar2Manager::Cp6() { Light(6); }
 
 namespace {
 using M = Scene3_bar2Manager;
-const bool registered = engine::Script<M>("Scene3_bar2Manager")
+const bool registered = engine::Script<M>()
                             .Field("solution", &M::solution)
                             .Field("solution_clue", &M::solution_clue)
                             .Field("lamp_syllables", &M::lamp_syllables)

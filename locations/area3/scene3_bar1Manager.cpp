@@ -104,7 +104,7 @@ void scene3_bar1Manager::OnGetItem15() { Pickup(Items::Fuse, item15); }
 
 namespace {
 using M = scene3_bar1Manager;
-const bool registered = engine::Script<M>("scene3_bar1Manager")
+const bool registered = engine::Script<M>()
                             .Field("cat", &M::cat)
                             .Field("catcom", &M::catcom)
                             .Field("item9", &M::item9)

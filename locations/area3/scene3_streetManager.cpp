@@ -33,7 +33,7 @@ void scene3_streetManager::Push_ma() { Push("ma"); }
 void scene3_streetManager::Push_hi() { Push("hi"); }
 
 namespace {
-const bool registered = engine::Script<scene3_streetManager>("scene3_streetManager")
+const bool registered = engine::Script<scene3_streetManager>()
                             .Field("cafeboard", &scene3_streetManager::cafeboard)
                             .Field("bardoor", &scene3_streetManager::bardoor)
                             .Field("closedoor", &scene3_streetManager::closedoor)

@@ -51,7 +51,7 @@ void Scene4Manager::UseItem() {
 void Scene4Manager::Onclick_tollcom() { toll_com.Hide(); }
 
 namespace {
-const bool registered = engine::Script<Scene4Manager>("Scene4Manager")
+const bool registered = engine::Script<Scene4Manager>()
                             .Field("closebridge", &Scene4Manager::closebridge)
                             .Field("up_toll", &Scene4Manager::up_toll)
                             .Field("toll_com", &Scene4Manager::toll_com)

@@ -18,7 +18,7 @@ void Scene4_houseManager::Up_alButton() {
 void Scene4_houseManager::Close_upal() { ClosePanel(up_al); }
 
 namespace {
-const bool registered = engine::Script<Scene4_houseManager>("Scene4_houseManager")
+const bool registered = engine::Script<Scene4_houseManager>()
                             .Field("housedoor", &Scene4_houseManager::housedoor)
                             .Field("up_al", &Scene4_houseManager::up_al)
                             .Handler("DoorButton", &Scene4_houseManager::DoorButton)

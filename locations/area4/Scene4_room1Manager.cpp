@@ -151,7 +151,7 @@ void Scene4_room1Manager::Onclick_e_hi() { Step(4, 2); }
 
 namespace {
 using M = Scene4_room1Manager;
-const bool registered = engine::Script<M>("Scene4_room1Manager")
+const bool registered = engine::Script<M>()
                             .Field("numText", &M::numText)
                             .Field("keypad_solution", &M::keypad_solution)
                             .Field("keypad_solution_clue", &M::keypad_solution_clue)

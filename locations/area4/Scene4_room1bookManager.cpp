@@ -45,7 +45,7 @@ void Scene4_room1bookManager::PushButton() {
 
 namespace {
 using M = Scene4_room1bookManager;
-const bool registered = engine::Script<M>("Scene4_room1bookManager")
+const bool registered = engine::Script<M>()
                             .Field("book1_1", &M::book1_1)
                             .Field("book1_2", &M::book1_2)
                             .Field("book2_1", &M::book2_1)

@@ -111,7 +111,7 @@ void Scene4_room2Manager::Onclick_w_y() { Step(3, 4); }
 
 namespace {
 using M = Scene4_room2Manager;
-const bool registered = engine::Script<M>("Scene4_room2Manager")
+const bool registered = engine::Script<M>()
                             .Field("compass_solution", &M::compass_solution)
                             .Field("compass_solution_clue", &M::compass_solution_clue)
                             .Field("greenbox_solution", &M::greenbox_solution)

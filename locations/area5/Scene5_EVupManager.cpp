@@ -23,7 +23,7 @@ void Scene5_EVupManager::UseItem22() {
 }
 
 namespace {
-const bool registered = engine::Script<Scene5_EVupManager>("Scene5_EVupManager")
+const bool registered = engine::Script<Scene5_EVupManager>()
                             .Field("up_EV", &Scene5_EVupManager::up_EV)
                             .Field("closedoor", &Scene5_EVupManager::closedoor)
                             .Handler("UpEVButton", &Scene5_EVupManager::UpEVButton)

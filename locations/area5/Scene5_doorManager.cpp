@@ -41,7 +41,7 @@ void Scene5_doorManager::onLever_enter() {
 }
 
 namespace {
-const bool registered = engine::Script<Scene5_doorManager>("Scene5_doorManager")
+const bool registered = engine::Script<Scene5_doorManager>()
                             .Field("solution", &Scene5_doorManager::solution)
                             .Field("solution_clue", &Scene5_doorManager::solution_clue)
                             .Field("num3_text", &Scene5_doorManager::num3_text)

@@ -96,7 +96,7 @@ void Scene5_entranceManager::Onclick_lockkey() { lockkey.Hide(); }
 void Scene5_entranceManager::OnGetItem31() { Pickup(Items::BrassKey, item31); }
 
 namespace {
-const bool registered = engine::Script<Scene5_entranceManager>("Scene5_entranceManager")
+const bool registered = engine::Script<Scene5_entranceManager>()
                             .Field("solution", &Scene5_entranceManager::solution)
                             .Field("solution_clue", &Scene5_entranceManager::solution_clue)
                             .Field("alphabet_text", &Scene5_entranceManager::alphabet_text)

@@ -102,7 +102,7 @@ void Scene5_room1Manager::Onclick_quova() {
 void Scene5_room1Manager::Onclick_quovacom() { quova_com.Hide(); }
 
 namespace {
-const bool registered = engine::Script<Scene5_room1Manager>("Scene5_room1Manager")
+const bool registered = engine::Script<Scene5_room1Manager>()
                             .Field("wall_solution", &Scene5_room1Manager::wall_solution)
                             .Field("wall_solution_clue", &Scene5_room1Manager::wall_solution_clue)
                             .Field("bell_solution", &Scene5_room1Manager::bell_solution)

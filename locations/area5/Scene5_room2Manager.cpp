@@ -29,7 +29,7 @@ void Scene5_room2Manager::Onclick_openbox() { CloseLid({}, open_box, &box_close)
 void Scene5_room2Manager::OnGetItem32() { Pickup(Items::BlueGem, item32); }
 
 namespace {
-const bool registered = engine::Script<Scene5_room2Manager>("Scene5_room2Manager")
+const bool registered = engine::Script<Scene5_room2Manager>()
                             .Field("up_sofa", &Scene5_room2Manager::up_sofa)
                             .Field("cushion1", &Scene5_room2Manager::cushion1)
                             .Field("cushion2", &Scene5_room2Manager::cushion2)

@@ -36,7 +36,7 @@ void Scene5_room3Manager::OnGetItem30() {
 }
 
 namespace {
-const bool registered = engine::Script<Scene5_room3Manager>("Scene5_room3Manager")
+const bool registered = engine::Script<Scene5_room3Manager>()
                             .Field("up_wall", &Scene5_room3Manager::up_wall)
                             .Field("item30_1", &Scene5_room3Manager::item30_1)
                             .Field("item30_2", &Scene5_room3Manager::item30_2)

@@ -33,7 +33,7 @@ void Scene5_room4Manager::UpdoorButton() { OpenPanel(up_door); }
 void Scene5_room4Manager::Close_updoor() { ClosePanel(up_door); }
 
 namespace {
-const bool registered = engine::Script<Scene5_room4Manager>("Scene5_room4Manager")
+const bool registered = engine::Script<Scene5_room4Manager>()
                             .Field("closedoor", &Scene5_room4Manager::closedoor)
                             .Field("opendoor", &Scene5_room4Manager::opendoor)
                             .Field("up_art", &Scene5_room4Manager::up_art)

@@ -42,14 +42,14 @@ TEST_F(AdmobManagerTest, RetriesCheckTwelveTimesThenGiveUp) {
         game.Reset();
         StartOffline();
         Seconds(c.networkBackAfter);
-        EXPECT_TRUE(GameHarness::Logged(false, "バナー読み込み失敗"));
-        EXPECT_TRUE(GameHarness::Logged(false, "リワード読み込み失敗"));
+        EXPECT_TRUE(GameHarness::Logged(false, "banner failed to load"));
+        EXPECT_TRUE(GameHarness::Logged(false, "rewarded video failed to load"));
         EXPECT_FALSE(BannerOnScreen());
         engine::Log::ClearRecent();
         ASSERT_TRUE(game.Run("ads online")) << game.Error();
         RealSeconds(2);
-        EXPECT_EQ(GameHarness::Logged(false, "バナーロード"), c.requestedAgain);
-        EXPECT_EQ(GameHarness::Logged(false, "リワードロード"), c.requestedAgain);
+        EXPECT_EQ(GameHarness::Logged(false, "banner loaded"), c.requestedAgain);
+        EXPECT_EQ(GameHarness::Logged(false, "rewarded video loaded"), c.requestedAgain);
         EXPECT_EQ(BannerOnScreen(), c.requestedAgain);
     }
 }

@@ -199,9 +199,9 @@ TEST_F(ItemTest, RefusedGetsAndUsesChangeNothing) {
         bool error;
         const char* log;
     } cases[] = {
-        {"get of an item already got", true, 5, false, "アイテム5は、既に取得済みです。"},
-        {"get of item 36", true, 36, true, "36アイテム番号が間違っています アイテム番号：36"},
-        {"use of item 36", false, 36, true, "アイテム番号が間違っています アイテム番号：36"},
+        {"get of an item already got", true, 5, false, "item 5 is already held"},
+        {"get of item 36", true, 36, true, "no item 36 to get (items are 0 to 35)"},
+        {"use of item 36", false, 36, true, "no item 36 to use (items are 0 to 35)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -232,4 +232,21 @@ TEST_F(WorldTest, RegisteringANameAgainReplacesItSafely) {
     EXPECT_EQ(o.AddComponent<FirstScript>()->Class(), byType);
 }
 
+namespace scripts {
+struct Namespaced : Component {};
+}  // namespace scripts
+
+// A script registers under its class's own name, whatever namespace it lives in, so a
+// template names the class the code declares; the file that registered it is kept.
+TEST_F(WorldTest, AScriptRegistersUnderItsClassName) {
+    Script<scripts::Namespaced>().Register();
+    Script<SecondScript>().Register();
+    for (const char* name : {"Namespaced", "SecondScript"}) {
+        const ClassInfo* cls = Registry::Get().Find(name);
+        ASSERT_NE(cls, nullptr) << name;
+        EXPECT_NE(cls->source.find("WorldTest.cpp"), std::string::npos) << cls->source;
+    }
+    EXPECT_EQ(Registry::Get().FindByType(typeid(scripts::Namespaced))->name, "Namespaced");
+}
+
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(GlobalTest, SaveDataDeleteEmptiesTheStoreButKeepsTheSoundSwitches) {
     EXPECT_EQ(g.status[4], "");
     EXPECT_EQ(g.positions[0], -1);
     EXPECT_FALSE(g.open_cafe);
-    EXPECT_TRUE(GameHarness::Logged(false, "保存データ消去"));
+    EXPECT_TRUE(GameHarness::Logged(false, "saved data deleted"));
     EXPECT_FALSE(AudioManager::instance->se);
     EXPECT_FALSE(AudioManager::instance->bgm);
 
