@@ -9,6 +9,7 @@ void RegisterTextWidget();
 void RegisterButtonWidget();
 void RegisterSliderWidget();
 void RegisterAnimationWidget();
+void RegisterPanelsWidget();
 
 namespace {
 // Sources as the checker prints them: from the top of the tree, as this file sits in it.
@@ -30,6 +31,7 @@ Registry& Registry::Get() {
         RegisterButtonWidget();
         RegisterSliderWidget();
         RegisterAnimationWidget();
+        RegisterPanelsWidget();
     }
     return registry;
 }
