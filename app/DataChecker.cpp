@@ -1,4 +1,5 @@
 #include "app/DataChecker.h"
+#include "app/TextSizeCheck.h"
 #include "app/WiringCheck.h"
 
 #include <cstdlib>
@@ -16,6 +17,7 @@ int CheckData(const std::string& dataRoot) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::vector<std::string> problems = engine::Resources::CheckAll();
     CheckWiring(problems);
+    CheckTextSizes(problems);
     // Sprites are read once each, so a broken picture is found here rather than on screen.
     engine::EngineOptions options;
     options.headless = true;

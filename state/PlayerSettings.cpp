@@ -1,6 +1,8 @@
 #include "state/PlayerSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/AppServices.h"
 #include "platform/PreferenceStore.h"
@@ -33,6 +35,9 @@ void PlayerSettings::SetHighlight(bool on) {
 }
 
 void PlayerSettings::SetTextSize(int percent) {
+    // A stored value may be anything: into the allowed range first, so the distances below
+    // cannot overflow.
+    percent = std::clamp(percent, kTextSizes[0], kTextSizes[std::size(kTextSizes) - 1]);
     int best = kTextSizes[0];
     for (int s : kTextSizes)
         if (std::abs(s - percent) < std::abs(best - percent)) best = s;

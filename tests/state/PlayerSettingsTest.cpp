@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/AppServices.h"
@@ -30,6 +31,8 @@ TEST(PlayerSettingsTest, RestoreTakesWhatTheStoreHoldsAndMendsTheRest) {
         {2, 999, "xx", false, 150, L::System},
         {-1, 0, "", false, 100, L::System},
         {1, 112, "system", true, 100, L::System},
+        {1, INT_MIN, "en", true, 100, L::English},  // the distance to the sizes overflowed
+        {0, INT_MAX, "ja", false, 150, L::Japanese},
     };
     for (const Case& c : cases) {
         game.Reset();
