@@ -1,11 +1,15 @@
 #include "platform/SessionLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/Log.h"
@@ -15,12 +19,18 @@
 namespace engine {
 namespace {
 
+constexpr std::size_t kMaxLine = 1024;
+const char* const kCutNote = "# earlier lines of this session were not kept\n";
+
 struct State {
     std::string path;
-    std::FILE* file = nullptr;
+    int fd = -1;
+    std::string earlier;  // what is kept of the sessions before this one
+    std::string current;  // this session's lines, all of them (within kSessionBytes)
+    int lost = 0;         // lines the device did not take since the last that it did
+    bool partial = false;  // the file ends inside a line
     std::string screen, where;
     double lastTime = 0;
-    int lines = 0;
     std::function<std::string()> whereFn;
 };
 State& S() {
@@ -28,45 +38,89 @@ State& S() {
     return s;
 }
 
-// Keeps the newest sessions: at most kSessions - 1 before the one that starts, within kMaxBytes.
-std::string Rotated(const std::string& text, bool& endedCleanly) {
-    std::vector<size_t> starts;
-    for (size_t at = 0; at < text.size();) {
-        if (text.compare(at, 10, "# session ") == 0) starts.push_back(at);
-        size_t nl = text.find('\n', at);
-        if (nl == std::string::npos) break;
-        at = nl + 1;
+bool WriteAll(int fd, const std::string& text, std::size_t& written) {
+    written = 0;
+    while (written < text.size()) {
+        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<std::size_t>(n);
     }
-    endedCleanly = text.size() >= 7 && text.compare(text.size() - 7, 7, "# quit\n") == 0;
-    size_t keepFrom = text.size();
-    int kept = 0;
-    for (size_t i = starts.size(); i-- > 0;) {
-        if (kept + 1 >= SessionLog::kSessions || text.size() - starts[i] > SessionLog::kMaxBytes / 2) break;
-        keepFrom = starts[i];
-        ++kept;
-    }
-    return text.substr(keepFrom);
+    return true;
 }
 
-void Write(const std::string& line) {
+// The whole file anew, through a second file renamed over it, so a failure leaves the old one.
+bool Rewrite(State& s) {
+    const std::string next = s.path + ".new";
+    int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t written;
+    if (!WriteAll(fd, s.earlier + s.current, written) || std::rename(next.c_str(), s.path.c_str()) != 0) {
+        ::close(fd);
+        ::unlink(next.c_str());
+        return false;
+    }
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = fd;
+    s.lost = 0;
+    s.partial = false;
+    return true;
+}
+
+// The last `budget` bytes of a session at a line boundary, under its header and a note.
+std::string Tail(const std::string& session, std::size_t budget) {
+    std::string header;
+    if (session.compare(0, 10, "# session ") == 0) header = session.substr(0, session.find('\n') + 1);
+    const std::size_t fixed = header.size() + std::string(kCutNote).size();
+    if (budget <= fixed) return "";
+    std::size_t from = session.size() - std::min(session.size(), budget - fixed);
+    if (from > 0 && session[from - 1] != '\n') {
+        std::size_t nl = session.find('\n', from);
+        from = nl == std::string::npos ? session.size() : nl + 1;
+    }
+    from = std::max(from, header.size());
+    return header + kCutNote + session.substr(from);
+}
+
+void Write(const std::string& raw) {
     State& s = S();
-    if (!s.file) return;
-    if (++s.lines == SessionLog::kMaxLines) std::fputs("# the rest of this session was not kept\n", s.file);
-    if (s.lines >= SessionLog::kMaxLines) return;
-    std::fputs(line.c_str(), s.file);
-    std::fputc('\n', s.file);
-    std::fflush(s.file);
+    if (s.fd < 0) return;
+    std::string line = raw.substr(0, kMaxLine) + "\n";
+    s.current += line;
+    if (s.current.size() > SessionLog::kSessionBytes) {
+        // A long session keeps its newest lines: what led to a crash is at its end.
+        s.current = Tail(s.current, SessionLog::kSessionBytes * 3 / 4);
+        if (Rewrite(s)) return;
+        ++s.lost;
+        return;
+    }
+    std::string text;
+    if (s.partial) text += "\n";
+    if (s.lost > 0)
+        text += "# " + std::to_string(s.lost) + (s.lost == 1 ? " line was" : " lines were") +
+                " lost here: the device would not take them\n";
+    text += line;
+    std::size_t written = 0;
+    if (WriteAll(s.fd, text, written)) {
+        s.lost = 0;
+        s.partial = false;
+    } else {
+        ++s.lost;
+        if (written > 0) s.partial = text[written - 1] != '\n';
+    }
 }
 
-// Before each command: a wait where game time passed (bounded), the screen to wait for when
-// it changed, and where the player is.
+// Before each command: a wait where game time passed (bounded, never longer than it was, so
+// a video closed early is not watched to its end), the screen to wait for when it changed,
+// and where the player is.
 void Lead() {
     State& s = S();
     World& world = World::Get();
     const double now = world.Clock().now;
-    if (now - s.lastTime >= 0.5) {
+    const double waited = std::floor(std::min(now - s.lastTime, 120.0) * 10 + 1e-6) / 10;
+    if (waited >= 0.1) {
         char wait[48];
-        std::snprintf(wait, sizeof wait, "wait %.1f", std::min(now - s.lastTime, 120.0));
+        std::snprintf(wait, sizeof wait, "wait %.1f", waited);
         Write(wait);
     }
     s.lastTime = now;
@@ -78,50 +132,144 @@ void Lead() {
     s.where = where;
 }
 
+// The end of the file, at most kMaxBytes of it, from a regular file only: a directory, a
+// pipe or a device there must neither stop nor hold up the launch.
+bool ReadTail(const std::string& path, std::string& out) {
+    out.clear();
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const off_t size = st.st_size;
+    const off_t from = size > static_cast<off_t>(SessionLog::kMaxBytes) ? size - static_cast<off_t>(SessionLog::kMaxBytes) : 0;
+    out.resize(static_cast<std::size_t>(size - from));
+    std::size_t got = 0;
+    while (got < out.size()) {
+        ssize_t n = ::pread(fd, out.data() + got, out.size() - got, from + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    if (from > 0) {
+        std::size_t nl = out.find('\n');
+        out = std::string(kCutNote) + (nl == std::string::npos ? "" : out.substr(nl + 1));
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string SessionLog::Rotated(const std::string& text, std::size_t budget, bool& endedCleanly) {
+    // Sessions start at their "# session" line; lines before the first are one more.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 10, "# session ") == 0 || at == 0) starts.push_back(at);
+        std::size_t nl = text.find('\n', at);
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    auto piece = [&](std::size_t i) {
+        std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+        return text.substr(starts[i], end - starts[i]);
+    };
+    auto quit = [](const std::string& session) {
+        return session.size() >= 7 && session.compare(session.size() - 7, 7, "# quit\n") == 0;
+    };
+    endedCleanly = !starts.empty() && quit(piece(starts.size() - 1));
+    if (starts.empty()) return "";
+
+    // The newest sessions, with the last one that crashed among them even when it is older.
+    std::vector<std::size_t> keep;
+    for (std::size_t i = starts.size(); i-- > 0 && keep.size() + 1 < static_cast<std::size_t>(kSessions);) keep.push_back(i);
+    std::size_t crashed = starts.size();
+    for (std::size_t i = starts.size(); i-- > 0;)
+        if (!quit(piece(i))) {
+            crashed = i;
+            break;
+        }
+    if (crashed < starts.size() && std::find(keep.begin(), keep.end(), crashed) == keep.end()) keep.back() = crashed;
+
+    // Newest first; the crashed session's tail has its share set aside until it is reached.
+    std::vector<std::string> kept;
+    std::size_t left = budget;
+    for (std::size_t i : keep) {
+        const std::string session = piece(i);
+        const bool crashedLater = crashed < i;
+        const std::size_t reserve = crashedLater ? std::min(piece(crashed).size(), budget / 2) : 0;
+        const std::size_t allowed = left > reserve ? left - reserve : 0;
+        if (session.size() <= allowed) {
+            kept.push_back(session);
+            left -= session.size();
+            continue;
+        }
+        std::string tail = Tail(session, allowed);
+        if (!tail.empty()) {
+            kept.push_back(tail);
+            left -= tail.size();
+        }
+        if (!crashedLater) break;
+    }
+    std::string out;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) out += *it;
+    return out;
+}
 
 void SessionLog::Start(const std::string& dir) {
     State& s = S();
     // One still open never quit: the new session follows it as after a crash.
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
     if (dir.empty()) return;
     s.path = (std::filesystem::path(dir) / "session.play").string();
     std::string old;
-    {
-        std::ifstream in(s.path, std::ios::binary);
-        if (in) old.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    bool clean = false;
-    const std::string kept = Rotated(old, clean);
-    s.file = std::fopen(s.path.c_str(), "wb");
-    if (!s.file) {
-        Log::Debug("session log: cannot write " + s.path);
+    if (!ReadTail(s.path, old)) {
+        Log::Debug("session log: " + s.path + " is not a regular file; this session is not recorded");
         return;
     }
-    std::fputs(kept.c_str(), s.file);
+    bool clean = false;
+    s.earlier = Rotated(old, kMaxBytes - kSessionBytes, clean);
     std::time_t t = std::time(nullptr);
     char stamp[64];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
-    s.lines = 0;
+    s.current = std::string("# session ") + stamp + "\n" + (s.earlier.empty() ? "launch" : clean ? "restart" : "kill") + "\n";
+    s.lost = 0;
+    s.partial = false;
     s.screen.clear();
     s.where.clear();
     s.lastTime = World::Get().Clock().now;
-    Write(std::string("# session ") + stamp);
-    Write(kept.empty() ? "launch" : clean ? "restart" : "kill");
+    if (!Rewrite(s)) {
+        // No room for the rotated copy: the old file stays as it is and this session follows it.
+        s.fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (s.fd < 0) {
+            Log::Debug("session log: cannot write " + s.path);
+            return;
+        }
+        std::string lines;
+        lines.swap(s.current);
+        s.earlier = old;
+        std::size_t from = 0;
+        for (std::size_t nl; (nl = lines.find('\n', from)) != std::string::npos; from = nl + 1) Write(lines.substr(from, nl - from));
+    }
     Log::SetErrorNote("what the player did: " + s.path);
 }
 
 void SessionLog::Stop() {
     State& s = S();
-    if (!s.file) return;
+    if (s.fd < 0) return;
     Write("# quit");
-    std::fclose(s.file);
-    s.file = nullptr;
+    ::close(s.fd);
+    s.fd = -1;
     Log::SetErrorNote("");
 }
 
-bool SessionLog::Active() { return S().file != nullptr; }
+bool SessionLog::Active() { return S().fd >= 0; }
 const std::string& SessionLog::Path() { return S().path; }
 
 void SessionLog::Tap(const Binding& binding) {
@@ -134,6 +282,14 @@ void SessionLog::Note(const std::string& command) {
     if (!Active()) return;
     Lead();
     Write(command);
+}
+
+void SessionLog::Before() {
+    if (Active()) Lead();
+}
+
+void SessionLog::Line(const std::string& command) {
+    if (Active()) Write(command);
 }
 
 void SessionLog::SetWhere(std::function<std::string()> where) { S().whereFn = std::move(where); }
