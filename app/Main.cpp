@@ -15,6 +15,7 @@
 #include "app/Services.h"
 #include "platform/Browser.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/SessionLog.h"
 #include "platform/StartupTrace.h"
 #include "platform/World.h"
@@ -33,6 +34,10 @@ void Usage() {
 
 int main(int argc, char** argv) {
     engine::StartupTrace::Mark("main");
+#ifdef GAME_NO_TOOLS
+    // Players' consoles and logs carry what went wrong, not the game's chatter.
+    engine::Log::SetDebugLines(false);
+#endif
     engine::EngineOptions options;
     std::string script, failShot, lang;
     bool checkData = false;

@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 std::FILE* g_file = nullptr;
 bool g_quiet = false;
+bool g_debugLines = true;
 std::vector<Log::Line> g_recent;
 std::mutex g_mutex;
 std::string g_note;
@@ -15,8 +16,9 @@ constexpr size_t kRecentLimit = 2000;
 void Write(bool error, const std::string& message) {
     std::lock_guard<std::mutex> lock(g_mutex);
     const char* prefix = error ? "[error] " : "[debug] ";
-    if (!g_quiet) std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
-    if (g_file) {
+    const bool written = error || g_debugLines;
+    if (!g_quiet && written) std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
+    if (g_file && written) {
         std::fprintf(g_file, "%s%s\n", prefix, message.c_str());
         std::fflush(g_file);
     }
@@ -32,6 +34,11 @@ void Write(bool error, const std::string& message) {
 
 void Log::Debug(const std::string& message) { Write(false, message); }
 void Log::Error(const std::string& message) { Write(true, message); }
+
+void Log::SetDebugLines(bool written) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_debugLines = written;
+}
 
 void Log::SetFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_mutex);

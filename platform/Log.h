@@ -13,6 +13,8 @@ public:
 
     static void SetFile(const std::string& path);  // "" closes it
     static void SetQuiet(bool quiet);               // keep stderr clean in tests
+    // Off: debug lines reach neither stderr nor the file (the page players get).
+    static void SetDebugLines(bool written);
     // Written once after the first error that follows, to point at what led to it.
     static void SetErrorNote(const std::string& note);
 

@@ -17,8 +17,9 @@
 //   offline                     the network goes: the page's server is stopped
 //                               (WEB_SERVER_PID) and the page is emulated offline
 //   shipped URL                 the page players get at URL (relative to the test page)
-//                               starts, and no page script can reach the game: no global
-//                               but the page's own, no play-script hook in its program
+//                               starts with no debug line in its console, and no page script
+//                               can reach the game: no global but the page's own, no play-
+//                               script hook in its program
 //   back                        the browser's back gesture (history.back()), then half a
 //                               second for the game to see it
 //   screenshot                  writes SCREENSHOT.png
@@ -29,6 +30,11 @@
 //   expect-keep WHEN            persistent storage was asked for WHEN ("" for not yet)
 //   no-webgl                    reloads the page as a browser without WebGL would run it and
 //                               waits for its title screen
+//   update                      deploys a new version of the served test page (WEB_SITE_DIR):
+//                               a changed program under a new name and a new service worker;
+//                               the next reload must run it
+//   once-each                   the server's log (WEB_SERVER_LOG) shows each file named by its
+//                               contents sent whole at most once
 //   second-tab                  opens the page in a second tab: it must say the game is open
 //                               in another tab and not start; its "Play here" must make the
 //                               first tab save, stop and say so, and then the second starts
@@ -169,10 +175,15 @@ const audioState = () => evaluate(`(Module.SDL2 && Module.SDL2.audioContext) ? M
 
 // The page players get: it runs (its first frame replaces the loading screen), and it leaves
 // nothing behind for page scripts but what a blank page has.
+const consoleSeen = [];
 async function checkShipped(shippedUrl) {
+  const from = consoleSeen.length;
   await page('Page.navigate', { url: shippedUrl });
   await waitFor(`document.getElementById('loading') && document.getElementById('loading').classList.contains('gone')`, 60,
     'the shipped page\'s first frame');
+  await sleep(1000);
+  const chatter = consoleSeen.slice(from).filter((t) => t.includes('[debug]'));
+  if (chatter.length) throw new Error(`the shipped page logs debug lines: ${chatter.slice(0, 3).join(' | ')}`);
   // What the page adds to a window of its own origin (an empty frame has the same APIs).
   const extra = await evaluate(`(() => {
     const f = document.createElement('iframe');
@@ -182,7 +193,7 @@ async function checkShipped(shippedUrl) {
     return Object.getOwnPropertyNames(window).filter((k) => !blank.has(k));
   })()`);
   if (extra.length) throw new Error('the shipped page has globals: ' + extra.join(', '));
-  const glue = await evaluate(`fetch('game.js').then((r) => r.text())`);
+  const glue = await evaluate(`fetch(document.querySelector('script[src]').src).then((r) => r.text())`);
   if (glue.includes('game_run_line')) throw new Error('the shipped program has the play-script hook');
   console.log('web: the shipped page runs with no globals of its own and no play-script hook');
   await load('navigate');
@@ -239,6 +250,37 @@ async function secondTab() {
 }
 
 let madeToFail = 0;
+let deployed = '';
+
+// A new version: the same program with one more line, under its new name, and the page and
+// the worker that name it.
+function update() {
+  const dir = process.env.WEB_SITE_DIR;
+  if (!dir) throw new Error('update needs WEB_SITE_DIR');
+  const index = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  const old = index.match(/src="(game\.[0-9a-f]+\.js)"/)[1];
+  const text = fs.readFileSync(path.join(dir, old), 'utf8') + '\n// the next version\n';
+  const name = `game.${require('crypto').createHash('sha256').update(text).digest('hex').slice(0, 12)}.js`;
+  fs.writeFileSync(path.join(dir, name), text);
+  fs.writeFileSync(path.join(dir, 'index.html'), index.split(old).join(name));
+  const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  fs.writeFileSync(path.join(dir, 'sw.js'), sw.split(old).join(name).replace(/var VERSION = '([^']*)'/, "var VERSION = '$1-next'"));
+  console.log(`web: deployed ${name} in place of ${old}`);
+  return name;
+}
+
+function onceEach() {
+  const log = fs.readFileSync(process.env.WEB_SERVER_LOG || '', 'utf8');
+  const sent = {};
+  for (const m of log.matchAll(/"GET (\/[^ ]*?\/game\.[0-9a-f]+\.(?:js|wasm|data))[^ ]* HTTP\/[0-9.]+" 200/g)) {
+    sent[m[1]] = (sent[m[1]] || 0) + 1;
+  }
+  const twice = Object.entries(sent).filter(([, n]) => n > 1);
+  if (!Object.keys(sent).length) throw new Error('the server log names no file');
+  if (twice.length) throw new Error('sent more than once: ' + twice.map(([f, n]) => `${f} ${n} times`).join(', '));
+  console.log(`web: ${Object.keys(sent).length} files named by their contents, each sent once`);
+}
+
 async function main() {
   const { targetInfos } = await send('Target.getTargets');
   const target = targetInfos.find((t) => t.type === 'page');
@@ -246,6 +288,9 @@ async function main() {
   ({ sessionId: session } = await send('Target.attachToTarget', { targetId: target.targetId, flatten: true }));
   listeners.push((msg) => {
     if (!msg.sessionId) return;
+    if (msg.method === 'Runtime.consoleAPICalled') {
+      consoleSeen.push(msg.params.args.map((a) => a.value ?? a.description).join(' '));
+    }
     if (msg.method === 'Runtime.consoleAPICalled' && ['error', 'warning'].includes(msg.params.type)) {
       console.error(`page ${msg.params.type}: ${msg.params.args.map((a) => a.value ?? a.description).join(' ')}`);
     } else if (msg.method === 'Runtime.exceptionThrown') {
@@ -284,6 +329,13 @@ async function main() {
             return s === 'running' || s === 'none' ? s : ''; })()`, 5, 'audio running after the first touch');
           console.log(`web: audio ${before} before the first touch, ${after} after it`);
         }
+      } else if (cmd === 'reload' && deployed) {
+        await idle();
+        await load('reload');
+        const src = await evaluate(`document.querySelector('script[src]').src`);
+        if (!src.endsWith(deployed)) throw new Error(`after one reload the page runs ${src.replace(/^.*\//, '')}, not ${deployed}`);
+        console.log(`web: the new version ${deployed} runs after one reload`);
+        deployed = '';
       } else if (cmd === 'reload') {
         // The first reload needs a save to have reached the storage; later ones only that
         // none is on its way.
@@ -304,7 +356,9 @@ async function main() {
       } else if (cmd === 'offline-ready') {
         const kept = await waitFor(`(async () => {
           if (!navigator.serviceWorker.controller) return 0;
-          const files = ['index.html', 'game.js', 'game.wasm', 'game.data', 'manifest.webmanifest'];
+          const files = ['index.html', 'manifest.webmanifest', document.querySelector('script[src]').src]
+            .concat(performance.getEntriesByType('resource').map((e) => e.name).filter((n) => /game\\.[0-9a-f]+\\.(wasm|data)$/.test(n)));
+          if (files.length !== 5) return 0;
           for (const f of files) if (!(await caches.match(new URL(f, location.href).href))) return 0;
           return files.length;
         })()`, 30, 'service worker in control with its files kept');
@@ -351,10 +405,15 @@ async function main() {
         if (keep !== want) throw new Error(`persistent storage asked for "${keep}", expected "${want}"`);
       } else if (cmd === 'no-webgl') {
         const { identifier } = await page('Page.addScriptToEvaluateOnNewDocument', { source: NO_WEBGL });
+        await idle();
         await load('reload');
         if (await evaluate(`typeof WebGLRenderingContext !== 'undefined'`)) throw new Error('the page still has WebGL');
         await page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
         console.log('web: the page starts with no WebGL');
+      } else if (cmd === 'update') {
+        deployed = update();
+      } else if (cmd === 'once-each') {
+        onceEach();
       } else if (cmd === 'second-tab') {
         await secondTab();
       } else if (cmd === 'screenshot') {

@@ -16,9 +16,14 @@ command -v node >/dev/null || { echo "web test: node is not installed" >&2; exit
 
 /usr/bin/python3 "$ROOT/tests/web/glyphs.py" "$ROOT" "$ROOT/build-web/font/game.ttf"
 
-# A free port, then a server that cannot outlive the test.
+# A copy of both pages, which the script updates in place; a free port, then a server that
+# cannot outlive the test.
+serve="$OUT/serve"
+rm -rf "$serve"
+mkdir -p "$serve"
+cp -r "$ROOT/build-web/site" "$ROOT/build-web/test-site" "$serve/"
 port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-timeout 300 python3 "$ROOT/tools/web/serve.py" "$ROOT/build-web" --port "$port" >"$OUT/server.log" 2>&1 &
+timeout 300 python3 "$ROOT/tools/web/serve.py" "$serve" --port "$port" >"$OUT/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
@@ -26,5 +31,5 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-WEB_SERVER_PID="$server" NODE_PATH=/usr/share/nodejs node "$ROOT/tests/web/drive.js" \
+WEB_SERVER_PID="$server" WEB_SERVER_LOG="$OUT/server.log" WEB_SITE_DIR="$serve/test-site" NODE_PATH=/usr/share/nodejs node "$ROOT/tests/web/drive.js" \
   "http://127.0.0.1:$port/test-site/index.html" "$ROOT/tests/web/continue.page" "$OUT/continue.png"

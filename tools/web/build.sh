@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web version into build-web/site/ (the page players get) and build-web/test-site/
-# (the same page with the play-script hook, for the page test): index.html, game.js,
-# game.wasm, game.data, the manifest, icons and service worker, each with .gz and .br copies.
+# (the same page with the play-script hook, for the page test): index.html, game.HASH.js,
+# game.HASH.wasm, game.HASH.data (named by their contents), the manifest, icons and service
+# worker, each with .gz and .br copies.
 # Any static file server can serve the folder; tools/web/serve.py sends the copies.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -123,13 +124,13 @@ for dir in "$SITE" "$TEST_SITE"; do
 done | xargs -r -P 4 -I{} sh -c 'gzip -9 -n -c "$1" >"$1.gz.tmp" && mv "$1.gz.tmp" "$1.gz" && brotli -q 11 -f -o "$1.br.tmp" "$1" && touch "$1.br.tmp" && mv "$1.br.tmp" "$1.br"' sh {}
 t3=$(now)
 
-files="index.html game.js game.wasm game.data manifest.webmanifest sw.js favicon.ico icon-192.png icon-512.png icon-maskable-512.png"
 say "site: $SITE (the test page: $TEST_SITE)"
 say "download (raw / gzip / brotli bytes):"
-(cd "$SITE" && for f in $files; do
-  printf 'web:   %-22s %9s %9s %9s\n' "$f" "$(stat -c %s "$f")" "$(stat -c %s "$f.gz")" "$(stat -c %s "$f.br")"
-done; printf 'web:   %-22s %9s %9s %9s\n' "first visit" \
-  "$(cat index.html game.js game.wasm game.data | wc -c)" \
-  "$(cat index.html.gz game.js.gz game.wasm.gz game.data.gz | wc -c)" \
-  "$(cat index.html.br game.js.br game.wasm.br game.data.br | wc -c)") >&2
+(cd "$SITE"
+first="index.html $(ls game.*.js game.*.wasm game.*.data)"
+for f in $first manifest.webmanifest sw.js favicon.ico icon-192.png icon-512.png icon-maskable-512.png; do
+  printf 'web:   %-28s %9s %9s %9s\n' "$f" "$(stat -c %s "$f")" "$(stat -c %s "$f.gz")" "$(stat -c %s "$f.br")"
+done; printf 'web:   %-28s %9s %9s %9s\n' "first visit" \
+  "$(cat $first | wc -c)" "$(for f in $first; do cat "$f.gz"; done | wc -c)" \
+  "$(for f in $first; do cat "$f.br"; done | wc -c)") >&2
 say "$(python3 -c "import sys; a,b,c,d=map(float,sys.argv[1:]); print(f'build time: {d-a:.1f} s (libraries {b-a:.1f} s, compressing {d-c:.1f} s)')" "$t0" "$t1" "$t2" "$t3")"

@@ -4,9 +4,10 @@
     site.py OUT_DIR --glue GAME.js --wasm GAME.wasm --data GAME.data --package DATA.js
             --icons DIR [--test]
 
-OUT_DIR gets index.html, game.js (the loader, the data package's script and the program's
-glue in one closure), game.wasm, game.data, the manifest, the icons, favicon.ico and sw.js
-with a version key made from everything else. --test makes the page the tests drive: the
+OUT_DIR gets index.html, game.HASH.js (the loader, the data package's script and the
+program's glue in one closure), game.HASH.wasm, game.HASH.data (each named by a hash of its
+contents), the manifest, the icons, favicon.ico and sw.js with a version key made from
+everything else. --test makes the page the tests drive: the
 program's Module is a global and the page records when each screen is first drawn.
 """
 import argparse
@@ -65,15 +66,23 @@ def main():
         if not p.exists() or os.path.getmtime(src) > os.path.getmtime(p) or os.path.getsize(src) != os.path.getsize(p):
             shutil.copyfile(src, p)
 
-    copy("game.wasm", a.wasm)
-    copy("game.data", a.data)
+    # The program, its data and its script are named by their contents: a browser (and the
+    # offline copy) keeps an unchanged one, and a new version's page can never be served an
+    # old one under its name.
+    def hashed(stem, ext, data):
+        name = f"{stem}.{hashlib.sha256(data).hexdigest()[:12]}{ext}"
+        put(name, data)
+        return name
+
+    wasm_name = hashed("game", ".wasm", pathlib.Path(a.wasm).read_bytes())
+    data_name = hashed("game", ".data", pathlib.Path(a.data).read_bytes())
     icons = pathlib.Path(a.icons)
     for n in ("icon-192.png", "icon-512.png", "icon-maskable-512.png"):
         copy(n, icons / n)
     put("favicon.ico", favicon(icons / "favicon-32.png"))
 
-    files = [{"name": "game.wasm", "size": (out / "game.wasm").stat().st_size},
-             {"name": "game.data", "size": (out / "game.data").stat().st_size}]
+    files = [{"name": wasm_name, "size": (out / wasm_name).stat().st_size},
+             {"name": data_name, "size": (out / data_name).stat().st_size}]
     boot = (HERE / "boot.js").read_text(encoding="utf-8")
     program = pathlib.Path(a.package).read_text(encoding="utf-8") + "\n" + pathlib.Path(a.glue).read_text(encoding="utf-8")
     for key, value in (("/*@FILES@*/[]", json.dumps(files)),
@@ -84,7 +93,10 @@ def main():
         boot = boot.replace(key, value)
     # A function, not a string replacement: the program's text has $ signs of its own.
     at = boot.index("/*@PROGRAM@*/")
-    put("game.js", boot[:at] + program + boot[at + len("/*@PROGRAM@*/"):])
+    js_name = hashed("game", ".js", (boot[:at] + program + boot[at + len("/*@PROGRAM@*/"):]).encode("utf-8"))
+    for old in out.glob("game.*"):
+        if old.name.split(".gz")[0].split(".br")[0] not in (js_name, wasm_name, data_name):
+            old.unlink()
 
     page = (HERE / "index.html").read_text(encoding="utf-8")
     # The names go into a script's quotes and into markup: neither has a quote of its own.
@@ -92,7 +104,7 @@ def main():
     for key, value in (("document.title = ja ? '@NAME_JA@' : '@NAME@'",
                         "document.title = ja ? '%s' : '%s'" % (script_text(NAME_JA), script_text(NAME))),
                        ("@FETCHES@", ", ".join(json.dumps(f["name"]) for f in files)),
-                       ("@PROGRAM@", "game.js"), ("@LOADING_EN@", LOADING["en"]),
+                       ("@PROGRAM@", js_name), ("@LOADING_EN@", LOADING["en"]),
                        ("@LOADING_JA@", LOADING["ja"]), ("@DESCRIPTION@", DESCRIPTION),
                        ("@NAME@", NAME.replace("'", "&#39;")), ("@THEME@", THEME), ("@BACKGROUND@", BACKGROUND),
                        ("@INK@", INK), ("@TRACK@", TRACK)):
@@ -119,7 +131,7 @@ def main():
     }
     put("manifest.webmanifest", json.dumps(manifest, indent=2, ensure_ascii=False) + "\n")
 
-    cached = ["index.html", "game.js", "game.wasm", "game.data", "manifest.webmanifest",
+    cached = ["index.html", js_name, wasm_name, data_name, "manifest.webmanifest",
               "favicon.ico", "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
     digest = hashlib.sha256()
     for n in cached:
