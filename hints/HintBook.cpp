@@ -25,6 +25,7 @@ bool HintBook::Read(const std::string& path, std::string& error) {
         const auto& card = static_cast<const HintCard&>(*c.script);
         Hint h;
         h.object = c.object;
+        h.name = c.object.substr(c.object.rfind('/') + 1);
         h.permanent = card.permanent;
         if (!h.done.Parse(card.done_when, error) || !h.shown.Parse(card.shown_when, error)) {
             error = path + ".yaml: object '" + c.object + "': " + error;

@@ -16,6 +16,7 @@ public:
 
     struct Hint {
         std::string object;  // the card's object in the file, for messages
+        std::string name;    // its own name, which the store keeps its revealed tiers by
         StateCondition done, shown;
         bool permanent = false;
         std::string text[kTiers], ja[kTiers];

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include "hints/HintBook.h"
 #include "platform/Button.h"
@@ -32,6 +34,8 @@ void HintManager::OnStart() {
     // A screen that arrives at the end of a frame is drawn before its first frame hook:
     // the first pass runs here too, so a done step's hint is never seen.
     RemovePass();
+    // Tiers of hints gone meanwhile go from the store.
+    WriteTiers();
     Layout();
 }
 
@@ -67,6 +71,34 @@ void HintManager::MakeCards() {
         cards_.push_back({n, card});
     }
     reveal.MoveToFront();
+    ReadTiers();
+}
+
+void HintManager::ReadTiers() {
+    const HintBook& book = HintBook::Current();
+    std::stringstream in(Global::instance ? Global::instance->hintTiers : "");
+    std::string entry;
+    while (in >> entry) {
+        size_t colon = entry.rfind(':');
+        if (colon == std::string::npos) continue;
+        int tier = std::atoi(entry.c_str() + colon + 1);
+        for (const Card& c : cards_)
+            if (book.Find(c.number)->name == entry.substr(0, colon)) tier_[c.number] = std::clamp(tier, 0, 3);
+    }
+}
+
+void HintManager::WriteTiers() {
+    if (!Global::instance) return;
+    const HintBook& book = HintBook::Current();
+    std::string text;
+    // The first tier is what any card shows when opened: only reveals are kept, so a visit
+    // that reads nothing new changes nothing saved.
+    for (const Card& c : cards_)
+        if (tier_[c.number] >= 2)
+            text += (text.empty() ? "" : " ") + book.Find(c.number)->name + ":" + std::to_string(tier_[c.number]);
+    if (text == Global::instance->hintTiers) return;
+    Global::instance->hintTiers = text;
+    Global::instance->OnSave();
 }
 
 bool HintManager::RemovePass() {
@@ -83,7 +115,9 @@ bool HintManager::RemovePass() {
 }
 
 void HintManager::OnFrame() {
-    if (RemovePass()) Layout();
+    if (!RemovePass()) return;
+    WriteTiers();
+    Layout();
 }
 
 engine::Obj HintManager::CardOf(int number) const {
@@ -159,6 +193,7 @@ void HintManager::ShowTiers() {
 void HintManager::RevealTier() {
     if (!Remaining(focus_) || tier_[focus_] >= 3) return;
     ++tier_[focus_];
+    WriteTiers();
     ShowTiers();
 }
 

@@ -52,6 +52,9 @@ private:
         engine::Obj object;
     };
     void MakeCards();
+    // The revealed tiers from the store, and back into it (only hints still listed).
+    void ReadTiers();
+    void WriteTiers();
     // Destroys the cards whose step is done; true when any went.
     bool RemovePass();
     void Layout();

@@ -22,9 +22,9 @@ public:
     bool load = false;
     std::vector<std::string> status;
     std::vector<int> positions;
-    // Item numbers run from 0 to kItemCount - 1.
-    static constexpr int kItemCount = Items::Count;
-    int totalItems = kItemCount;
+    // Hint tiers the player revealed past the first, "card:tier ..." by the cards' names.
+    std::string hintTiers;
+    int totalItems = Items::Count;
 
 #define GAME_FLAG_FIELD(field, key) bool field = false;
     GAME_FLAGS(GAME_FLAG_FIELD)

@@ -37,6 +37,7 @@ void SaveGame::Fields(Global& g, Visit&& visit) {
     for (int n = 0; n < Items::Count; ++n) visit.Text(Numbered("status", n), g.status[n], "");
     for (int n = 0; n < Items::Slots; ++n) visit.Number(Numbered("positions", n), g.positions[n], -1);
     visit.Text("presentScene", g.presentScene, kSafePlace);
+    visit.Text("hintTiers", g.hintTiers, "");
     const AudioManager* audio = AudioManager::instance;
     visit.Written("se", !audio || audio->se ? 1 : 0);
     visit.Written("bgm", !audio || audio->bgm ? 1 : 0);
@@ -112,7 +113,7 @@ std::vector<std::string> SaveGame::Keys() {
 }
 
 const std::vector<SaveGame::Rename>& SaveGame::Migrations() {
-    // Version 1 only added the version key. A later rename is one row here, e.g.
+    // Version 1 only added the version key, version 2 the hints' revealed tiers (absent: none). A later rename is one row here, e.g.
     // {Rename::Place, 2, "scene3_bar1", "scene3_bar"}.
     static const std::vector<Rename> renames = {};
     return renames;

@@ -14,7 +14,7 @@ class PreferenceStore;
 // read.
 class SaveGame {
 public:
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     static constexpr const char* kVersionKey = "saveVersion";
     // Where a save whose place cannot be built continues: where a new game begins, so every
     // way on starts from there.

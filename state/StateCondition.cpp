@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "state/Global.h"
+#include "state/Items.h"
 
 namespace {
 bool ParseItems(const std::string& list, std::vector<int>& out) {
@@ -16,7 +17,7 @@ bool ParseItems(const std::string& list, std::vector<int>& out) {
             if (c < '0' || c > '9') return false;
             n = n * 10 + (c - '0');
         }
-        if (n >= Global::kItemCount) return false;
+        if (n >= Items::Count) return false;
         out.push_back(n);
     }
     return !out.empty();

@@ -173,6 +173,7 @@ TEST_F(GlobalTest, OnSaveWritesEveryGameKey) {
     for (int n = 0; n < Items::Count; ++n) g.status[n] = statuses[n % 3];
     for (int n = 0; n < Items::Slots; ++n) g.positions[n] = n % 2 ? -1 : n + 20;
     g.presentScene = "scene4_room2";
+    g.hintTiers = "table_box:3";
     for (int i = 0; i < kFlags; ++i) FlagAt(g, i) = i % 2 == 0;
     g.jpn = true;
     AudioManager::instance->se = false;
@@ -190,9 +191,10 @@ TEST_F(GlobalTest, OnSaveWritesEveryGameKey) {
     for (int n = 0; n < Items::Slots; ++n, ++keys)
         EXPECT_EQ(disk->GetInt("positions" + std::to_string(n), -99), n % 2 ? -1 : n + 20) << n;
     EXPECT_EQ(disk->GetString("presentScene", ""), "scene4_room2");
+    EXPECT_EQ(disk->GetString("hintTiers", ""), "table_box:3");
     EXPECT_EQ(disk->GetInt("se", -1), 0);
     EXPECT_EQ(disk->GetInt("bgm", -1), 1);
-    keys += 3;
+    keys += 4;
     for (int i = 0; i < kFlags; ++i, ++keys) EXPECT_EQ(disk->GetInt(kFlagKeys[i], -1), i % 2 == 0 ? 1 : 0) << kFlagKeys[i];
     // The language it was saved in, as the bar's save always kept it, and the format.
     EXPECT_EQ(disk->GetInt("jpn", -1), 1);

@@ -27,7 +27,7 @@ TEST(SaveGameFormat, KeysAreTheGoldenList) {
     for (int n = 0; n < 36; ++n) golden.push_back("status" + std::to_string(n));
     for (int n = 0; n < 10; ++n) golden.push_back("positions" + std::to_string(n));
     for (const char* key :
-         {"presentScene", "se", "bgm", "bgm_kumori", "put_item0", "open_cafe", "open_table", "eat_ice", "open_scene3gate",
+         {"presentScene", "hintTiers", "se", "bgm", "bgm_kumori", "put_item0", "open_cafe", "open_table", "eat_ice", "open_scene3gate",
           "open_bardoor", "catcom_ok", "beer_ok", "open_barchair", "stairs_ok", "open_beer", "open_s4floor", "pcnum_ok",
           "hanamaru", "open_greenbox", "lever_ok", "push_bookbutton", "open_blackbox", "cut_weight", "open_scene5door",
           "open_s5shelf", "switchi_on", "open_s5shelfbox", "bell_ok", "quovacom_ok", "quovacom_go", "from_end1",
