@@ -44,6 +44,8 @@ public:
     virtual int HintCount() = 0;
     virtual bool HintDone(int number) = 0;
     virtual bool HintPermanent(int number) = 0;  // never goes, whatever the state
+    // The hints the hint screen lists in the current state (reached, not done), in order.
+    virtual std::vector<int> HintsListed() = 0;
     // The locks of the scripts on the screen, as their scripts declare them.
     struct LockInfo {
         std::string script;  // the script's class

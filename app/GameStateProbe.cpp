@@ -165,6 +165,8 @@ bool GameStateProbe::HintPermanent(int number) {
     return hint && hint->permanent;
 }
 
+std::vector<int> GameStateProbe::HintsListed() { return HintBook::Current().Listed(); }
+
 std::vector<app::GameProbe::LockInfo> GameStateProbe::Locks() {
     std::vector<LockInfo> out;
     if (!Global::instance) return out;

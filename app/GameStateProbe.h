@@ -24,6 +24,7 @@ public:
     int HintCount() override;
     bool HintDone(int number) override;
     bool HintPermanent(int number) override;
+    std::vector<int> HintsListed() override;
     std::vector<LockInfo> Locks() override;
     bool Shows(const std::string& part) override;
     bool Settling() override;
