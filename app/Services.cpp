@@ -12,6 +12,7 @@
 #include "platform/Resources.h"
 #include "platform/TapHighlight.h"
 #include "platform/Text.h"
+#include "shell/SaveNotice.h"
 #include "state/PlayerSettings.h"
 
 namespace app {
@@ -61,6 +62,8 @@ void Install() {
     settings.launch = [] { PlayerSettings::Restore(); };
     settings.overlay = [](engine::DrawContext& ctx) { engine::TapHighlight::Draw(ctx); };
     engine.AddService(settings);
+
+    SaveNotice::Install();
 
     engine::AdService::SetReachability(
         [] { return engine::AppServices::InternetReachability() != engine::Reachability::NotReachable; });

@@ -17,6 +17,7 @@
 
 #include "platform/Browser.h"
 #include "platform/Log.h"
+#include "platform/StorageStatus.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -568,21 +569,28 @@ bool PreferenceStore::Flush() {
         if (!Reattach(problem)) {
             if (!reportedNoFile_) Log::Error("preferences: not saved, changes kept for the next save: " + problem);
             reportedNoFile_ = true;
+            StorageStatus::Report(StorageStatus::Problem::Other);
             return false;
         }
         Log::Debug("preferences: " + path_ + " can be written again");
         reportedNoFile_ = false;
     }
     std::string problem;
-    if (!WriteDirty(problem)) {
+    int rc = SQLITE_OK;
+    if (!WriteDirty(problem, rc)) {
         Log::Error("preferences: flush failed, changes kept for the next flush: " + problem);
+        StorageStatus::Report((rc & 0xff) == SQLITE_FULL ? StorageStatus::Problem::Full : StorageStatus::Problem::Other);
         return false;
     }
     dirty_.clear();
     clearPending_ = false;
     ++writes_;
-    // In a page the file lives in memory until it is copied to the browser's storage.
+    // In a page the file lives in memory until it is copied to the browser's storage, and
+    // the page reports how that went.
     Browser::Persist();
+#ifndef __EMSCRIPTEN__
+    StorageStatus::Report(StorageStatus::Problem::None);
+#endif
 #ifndef __EMSCRIPTEN__
     // The crash test stops the real game here, after each flush, to kill it or let it go on.
     static const bool stopAfterFlush = std::getenv("GAME_STOP_AFTER_FLUSH") != nullptr;
@@ -591,9 +599,9 @@ bool PreferenceStore::Flush() {
     return true;
 }
 
-bool PreferenceStore::WriteDirty(std::string& problem) {
+bool PreferenceStore::WriteDirty(std::string& problem, int& rc) {
     auto run = [&](sqlite3_stmt* stmt) {
-        int rc = sqlite3_step(stmt);
+        rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) problem = ErrorOf(db_, rc);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
@@ -605,7 +613,7 @@ bool PreferenceStore::WriteDirty(std::string& problem) {
     };
 
     // IMMEDIATE takes the write lock up front, so a busy store fails here, before any work.
-    if (!Exec(db_, "BEGIN IMMEDIATE", problem)) return rollback();
+    if (!Exec(db_, "BEGIN IMMEDIATE", problem, &rc)) return rollback();
     if (clearPending_ && !run(deleteAll_)) return rollback();
     for (const std::string& key : dirty_) {
         auto it = values_.find(key);
@@ -626,7 +634,7 @@ bool PreferenceStore::WriteDirty(std::string& problem) {
         }
         if (!run(upsert_)) return rollback();
     }
-    if (!Exec(db_, "COMMIT", problem)) return rollback();
+    if (!Exec(db_, "COMMIT", problem, &rc)) return rollback();
     return true;
 }
 

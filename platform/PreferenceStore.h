@@ -114,7 +114,7 @@ private:
     bool Prepare(std::string& problem, int& rc);
     void CloseFile(bool keepLog);
     std::string MoveAside(bool& complete);
-    bool WriteDirty(std::string& problem);
+    bool WriteDirty(std::string& problem, int& rc);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
