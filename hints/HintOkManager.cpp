@@ -15,13 +15,28 @@ void HintOkManager::OnStart() {
     OnFrame();
 }
 
+namespace {
+AdmobManager::VideoOutcome LastVideo() {
+    return AdmobManager::instance ? AdmobManager::instance->LastVideo() : AdmobManager::VideoOutcome::None;
+}
+}  // namespace
+
 void HintOkManager::OnFrame() {
     using Outcome = AdmobManager::VideoOutcome;
-    Outcome outcome = AdmobManager::instance ? AdmobManager::instance->LastVideo() : Outcome::None;
+    Outcome outcome = LastVideo();
     offline.SetActive(outcome == Outcome::Unavailable);
     closedEarly.SetActive(outcome == Outcome::ClosedEarly);
     message.SetActive(outcome == Outcome::None);
 }
+
+bool HintOkManager::UpToDate() const {
+    using Outcome = AdmobManager::VideoOutcome;
+    Outcome outcome = LastVideo();
+    return Showing(offline, outcome == Outcome::Unavailable) && Showing(closedEarly, outcome == Outcome::ClosedEarly) &&
+           Showing(message, outcome == Outcome::None);
+}
+
+double HintOkManager::StillFor() const { return UpToDate() ? engine::kStillForever : 0; }
 
 void HintOkManager::BackClick() {
     Global::instance->load = true;

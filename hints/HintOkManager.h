@@ -16,4 +16,10 @@ public:
 protected:
     void OnStart() override;
     void OnFrame() override;
+    // The ad service answers after the frame hooks: a line still to show wants a frame.
+    double StillFor() const override;
+
+private:
+    bool Showing(engine::Obj line, bool shown) const { return line.ActiveSelf() == shown; }
+    bool UpToDate() const;
 };
