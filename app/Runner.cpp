@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "app/RunnerHooks.h"
@@ -12,6 +13,7 @@
 #include "platform/Engine.h"
 #include "app/GameProbe.h"
 #include "platform/Input.h"
+#include "platform/Resources.h"
 #include "platform/Text.h"
 #include "platform/World.h"
 
@@ -156,7 +158,33 @@ bool Binds(const Button& b, const Obj& o, const std::string& binding) {
 }
 }  // namespace
 
+// What an older binding is now, from the data's list of renamed bindings; "" for none.
+static std::string Renamed(const std::string& binding) {
+    static std::string root;
+    static std::map<std::string, std::string> renamed;
+    if (root != Resources::DataRoot()) {
+        root = Resources::DataRoot();
+        renamed.clear();
+        std::ifstream in(Resources::PathOf("renamed-bindings.txt"));
+        std::string line;
+        while (std::getline(in, line)) {
+            size_t eq = line.find(" = ");
+            if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+            renamed[line.substr(0, eq)] = line.substr(eq + 3);
+        }
+    }
+    auto it = renamed.find(binding);
+    return it == renamed.end() ? "" : it->second;
+}
+
 bool Runner::BindingPoint(const std::string& binding, Vec2& at, std::string& reason) {
+    // A renamed binding is looked for only where no button carries it as written.
+    if (std::string now = Renamed(binding); !now.empty()) {
+        bool carried = false;
+        for (const Obj& o : World::Get().AllObjects())
+            if (Button* b = o.GetComponent<Button>(); b && b->onClick.text == binding) carried = true;
+        if (!carried) return BindingPoint(now, at, reason);
+    }
     Obj target;
     bool anyHidden = false;
     for (const Obj& o : World::Get().AllObjects()) {

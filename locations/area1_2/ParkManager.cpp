@@ -17,12 +17,7 @@ void ParkManager::OnStart() {
     RestoreRevealedPickup(Items::GoldenCard, item22, AllUsed({Items::HeartMedal, Items::StarMedal, Items::MoonMedal, Items::SunMedal}));
 }
 
-void ParkManager::NuviButton() { OpenPanel(up_navi); }
-void ParkManager::Close_upnavi() { ClosePanel(up_navi); }
-void ParkManager::Up_markButton() { OpenPanel(up_mark); }
-void ParkManager::Close_upmark() { ClosePanel(up_mark); }
 void ParkManager::CarButton() { OpenPanel(up_car, !Found(Items::GoldenCard)); }
-void ParkManager::Close_upcar() { ClosePanel(up_car); }
 
 void ParkManager::UseItem() {
     bool placedCarrot = UseSelected(Items::Carrot, [this] {
@@ -64,12 +59,7 @@ const bool registered = engine::Script<ParkManager>()
                             .Field("useitem19", &ParkManager::useitem19)
                             .Field("useitem20", &ParkManager::useitem20)
                             .Field("item22", &ParkManager::item22)
-                            .Handler("NuviButton", &ParkManager::NuviButton)
-                            .Handler("Close_upnavi", &ParkManager::Close_upnavi)
-                            .Handler("Up_markButton", &ParkManager::Up_markButton)
-                            .Handler("Close_upmark", &ParkManager::Close_upmark)
                             .Handler("CarButton", &ParkManager::CarButton)
-                            .Handler("Close_upcar", &ParkManager::Close_upcar)
                             .Handler("UseItem", &ParkManager::UseItem)
                             .Handler("OnGetItem0", &ParkManager::OnGetItem0)
                             .Handler("OnGetItem22", &ParkManager::OnGetItem22)

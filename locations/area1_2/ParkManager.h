@@ -8,13 +8,7 @@ public:
     engine::Obj up_navi, up_mark, up_car;
     engine::Obj useitem0, useitem2, useitem18, useitem19, useitem20;
     engine::Obj item22;
-
-    void NuviButton();
-    void Close_upnavi();
-    void Up_markButton();
-    void Close_upmark();
     void CarButton();
-    void Close_upcar();
     void UseItem();
     void OnGetItem0();
     void OnGetItem22();

@@ -14,20 +14,11 @@ void Scene1Manager::OnStart() {
     ShowIf(opendoor_s, open);
 }
 
-void Scene1Manager::HouseButton() { OpenPanel(house); }
-void Scene1Manager::Close_house() { ClosePanel(house); }
-void Scene1Manager::DoorButton() { OpenPanel(housedoor); }
-void Scene1Manager::Close_housedoor() { ClosePanel(housedoor); }
-
 namespace {
 const bool registered = engine::Script<Scene1Manager>()
                             .Field("house", &Scene1Manager::house)
                             .Field("housedoor", &Scene1Manager::housedoor)
                             .Field("opendoor", &Scene1Manager::opendoor)
                             .Field("opendoor_s", &Scene1Manager::opendoor_s)
-                            .Handler("HouseButton", &Scene1Manager::HouseButton)
-                            .Handler("Close_house", &Scene1Manager::Close_house)
-                            .Handler("DoorButton", &Scene1Manager::DoorButton)
-                            .Handler("Close_housedoor", &Scene1Manager::Close_housedoor)
                             .Register();
 }

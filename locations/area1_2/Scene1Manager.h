@@ -7,11 +7,6 @@ class Scene1Manager : public LocationScript {
 public:
     engine::Obj house, housedoor, opendoor, opendoor_s;
 
-    void HouseButton();
-    void Close_house();
-    void DoorButton();
-    void Close_housedoor();
-
 protected:
     void OnStart() override;
 };

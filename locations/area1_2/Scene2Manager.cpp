@@ -25,12 +25,9 @@ void Scene2Manager::OnStart() {
 }
 
 void Scene2Manager::ShopButton() { OpenPanel(up_shop, !Found(Items::Carrot)); }
-void Scene2Manager::Close_upshop() { ClosePanel(up_shop); }
 void Scene2Manager::OnGetItem0() { Pickup(Items::Carrot, item0); }
 void Scene2Manager::DoorButton() { OpenPanel(up_door, !G().open_cafe); }
-void Scene2Manager::Close_updoor() { ClosePanel(up_door); }
 void Scene2Manager::PondButton() { OpenPanel(up_pond, !Found(Items::FishCoin)); }
-void Scene2Manager::Close_uppond() { ClosePanel(up_pond); }
 
 std::vector<Lock> Scene2Manager::Locks() const {
     return {Lock::Selectors("solution", &Global::open_cafe, solution, kLetters, 4)
@@ -119,12 +116,9 @@ const bool registered = engine::Script<Scene2Manager>()
                             .Field("solution", &Scene2Manager::solution)
                             .Field("solution_clue", &Scene2Manager::solution_clue)
                             .Handler("ShopButton", &Scene2Manager::ShopButton)
-                            .Handler("Close_upshop", &Scene2Manager::Close_upshop)
                             .Handler("OnGetItem0", &Scene2Manager::OnGetItem0)
                             .Handler("DoorButton", &Scene2Manager::DoorButton)
-                            .Handler("Close_updoor", &Scene2Manager::Close_updoor)
                             .Handler("PondButton", &Scene2Manager::PondButton)
-                            .Handler("Close_uppond", &Scene2Manager::Close_uppond)
                             .Handler("OkButton", &Scene2Manager::OkButton)
                             .Handler("Onclick_item14", &Scene2Manager::Onclick_item14)
                             .Handler("Onclick_pondcom", &Scene2Manager::Onclick_pondcom)

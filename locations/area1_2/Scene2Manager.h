@@ -23,12 +23,9 @@ public:
     std::vector<Lock> Locks() const override;
 
     void ShopButton();
-    void Close_upshop();
     void OnGetItem0();
     void DoorButton();
-    void Close_updoor();
     void PondButton();
-    void Close_uppond();
     void OkButton();
     void Onclick_item14();
     void Onclick_pondcom();

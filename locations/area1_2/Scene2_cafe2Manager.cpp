@@ -16,7 +16,6 @@ void Scene2_cafe2Manager::OnStart() {
 }
 
 void Scene2_cafe2Manager::MenuButton() { OpenPanel(menu, !G().open_table); }
-void Scene2_cafe2Manager::Close_menu() { ClosePanel(menu); }
 void Scene2_cafe2Manager::TableButton() { OpenPanel(up_table, !Found(Items::SnowflakeKey)); }
 void Scene2_cafe2Manager::Close_uptable() {
     // The key taken, the box is left open: the room shows it so from now on.
@@ -34,7 +33,6 @@ void Scene2_cafe2Manager::Onclick_closelid() {
 }
 
 void Scene2_cafe2Manager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
-void Scene2_cafe2Manager::Close_upnum() { ClosePanel(up_num); }
 
 void Scene2_cafe2Manager::onLever_inputBtn(int wheel) { StepWheel(Wheels("solution"), num_text, wheel, Found(Items::OrderSlip), lockkey); }
 
@@ -73,12 +71,10 @@ const bool registered = engine::Script<Scene2_cafe2Manager>()
                             .Field("item3", &Scene2_cafe2Manager::item3)
                             .Field("lid_close", &Scene2_cafe2Manager::lid_close)
                             .Handler("MenuButton", &Scene2_cafe2Manager::MenuButton)
-                            .Handler("Close_menu", &Scene2_cafe2Manager::Close_menu)
                             .Handler("TableButton", &Scene2_cafe2Manager::TableButton)
                             .Handler("Close_uptable", &Scene2_cafe2Manager::Close_uptable)
                             .Handler("Onclick_closelid", &Scene2_cafe2Manager::Onclick_closelid)
                             .Handler("Onclick_openlid", &Scene2_cafe2Manager::Onclick_openlid)
-                            .Handler("Close_upnum", &Scene2_cafe2Manager::Close_upnum)
                             .Handler("onLever_inputBtn", &Scene2_cafe2Manager::onLever_inputBtn)
                             .Handler("Onclick_lockkey", &Scene2_cafe2Manager::Onclick_lockkey)
                             .Handler("onLever_enter", &Scene2_cafe2Manager::onLever_enter)

@@ -18,12 +18,10 @@ public:
     std::vector<Lock> Locks() const override;
 
     void MenuButton();
-    void Close_menu();
     void TableButton();
     void Close_uptable();
     void Onclick_closelid();
     void Onclick_openlid();
-    void Close_upnum();
     void onLever_inputBtn(int wheel);
     void Onclick_lockkey();
     void onLever_enter();

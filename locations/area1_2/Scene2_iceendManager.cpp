@@ -27,7 +27,6 @@ void Scene2_iceendManager::OnStart() {
 }
 
 void Scene2_iceendManager::Onclick_jii() { OpenPanel(up_card, !Used(Items::GoldenCard)); }
-void Scene2_iceendManager::Close_upcard() { ClosePanel(up_card); }
 
 void Scene2_iceendManager::Useitem22() {
     UseSelected(Items::GoldenCard, [this] {
@@ -53,7 +52,6 @@ const bool registered = engine::Script<Scene2_iceendManager>()
                             .Field("up_card", &Scene2_iceendManager::up_card)
                             .Field("end", &Scene2_iceendManager::end)
                             .Handler("Onclick_jii", &Scene2_iceendManager::Onclick_jii)
-                            .Handler("Close_upcard", &Scene2_iceendManager::Close_upcard)
                             .Handler("Useitem22", &Scene2_iceendManager::Useitem22)
                             .Handler("EndButton", &Scene2_iceendManager::EndButton)
                             .Handler("EndsceneButton", &Scene2_iceendManager::EndsceneButton)

@@ -7,7 +7,6 @@ public:
     engine::Obj closedoor, opendoor, up_card, end;
 
     void Onclick_jii();
-    void Close_upcard();
     void Useitem22();
     void EndButton();
     void EndsceneButton();

@@ -16,7 +16,6 @@ void Scene2cafe1Manager::OnStart() {
 }
 
 void Scene2cafe1Manager::BoxButton() { OpenPanel(up_box, !Found(Items::OrderSlip) || !Found(Items::HeartMedal)); }
-void Scene2cafe1Manager::Close_upbox() { ClosePanel(up_box); }
 void Scene2cafe1Manager::Onclick_closelid() { OpenLid(closelid, openlid); }
 void Scene2cafe1Manager::Onclick_openlid() { CloseLid(closelid, openlid); }
 
@@ -45,7 +44,6 @@ const bool registered = engine::Script<Scene2cafe1Manager>()
                             .Field("carrot1", &Scene2cafe1Manager::carrot1)
                             .Field("item1", &Scene2cafe1Manager::item1)
                             .Handler("BoxButton", &Scene2cafe1Manager::BoxButton)
-                            .Handler("Close_upbox", &Scene2cafe1Manager::Close_upbox)
                             .Handler("Onclick_closelid", &Scene2cafe1Manager::Onclick_closelid)
                             .Handler("Onclick_openlid", &Scene2cafe1Manager::Onclick_openlid)
                             .Handler("UseItem0", &Scene2cafe1Manager::UseItem0)

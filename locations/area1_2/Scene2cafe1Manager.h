@@ -8,7 +8,6 @@ public:
     engine::Obj up_box, closelid, openlid, carrot0, carrot1, item1;
 
     void BoxButton();
-    void Close_upbox();
     void Onclick_closelid();
     void Onclick_openlid();
     void UseItem0();

@@ -18,7 +18,6 @@ void Scene3Manager::OnStart() {
 bool Scene3Manager::Powered() const { return Used(Items::Fuse); }
 
 void Scene3Manager::InputnumButton() { OpenPanel(inputnum, !G().open_scene3gate); }
-void Scene3Manager::Closeinputnum() { ClosePanel(inputnum); }
 void Scene3Manager::OnGetItem7() { Pickup(Items::PostcardRight, item7); }
 
 void Scene3Manager::onLever_inputBtn(int wheel) { StepWheel(Wheels("gate_solution"), num2_text, wheel, Found(Items::Postcard), lockkey); }
@@ -36,7 +35,6 @@ void Scene3Manager::onLever_enter() {
 }
 
 void Scene3Manager::BeerButton() { OpenPanel(beer, !Found(Items::GingerBeer)); }
-void Scene3Manager::Close_beer() { ClosePanel(beer); }
 
 namespace {
 const std::vector<std::string> kBeerButtons = {"ma", "ha", "tu", "shi"};
@@ -78,13 +76,11 @@ const bool registered = engine::Script<Scene3Manager>()
                             .Field("lockkey2", &Scene3Manager::lockkey2)
                             .Field("beer_answer", &Scene3Manager::beer_answer)
                             .Handler("InputnumButton", &Scene3Manager::InputnumButton)
-                            .Handler("Closeinputnum", &Scene3Manager::Closeinputnum)
                             .Handler("OnGetItem7", &Scene3Manager::OnGetItem7)
                             .Handler("onLever_inputBtn", &Scene3Manager::onLever_inputBtn)
                             .Handler("Onclick_lockkey", &Scene3Manager::Onclick_lockkey)
                             .Handler("onLever_enter", &Scene3Manager::onLever_enter)
                             .Handler("BeerButton", &Scene3Manager::BeerButton)
-                            .Handler("Close_beer", &Scene3Manager::Close_beer)
                             .Handler("Push_ma", &Scene3Manager::Push_ma)
                             .Handler("Push_ha", &Scene3Manager::Push_ha)
                             .Handler("Push_tu", &Scene3Manager::Push_tu)

@@ -22,13 +22,11 @@ public:
     std::vector<Lock> Locks() const override;
 
     void InputnumButton();
-    void Closeinputnum();
     void OnGetItem7();
     void onLever_inputBtn(int wheel);
     void Onclick_lockkey();
     void onLever_enter();
     void BeerButton();
-    void Close_beer();
     void Push_ma();
     void Push_ha();
     void Push_tu();

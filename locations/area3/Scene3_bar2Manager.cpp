@@ -77,9 +77,6 @@ void Scene3_bar2Manager::OnGetItem19() {
     Pickup(Items::MoonMedal, item19);
 }
 
-void Scene3_bar2Manager::DeviceButton() { OpenPanel(device); }
-void Scene3_bar2Manager::Close_device() { ClosePanel(device); }
-
 void Scene3_bar2Manager::Cpoff() {
     if (!Used(Items::Fuse)) {
         // The empty fuse holder takes the fuse on this first tap.
@@ -161,8 +158,6 @@ const bool registered = engine::Script<M>()
                             .Handler("Onclick_e", &M::Onclick_e)
                             .Handler("Onclick_lockkey", &M::Onclick_lockkey)
                             .Handler("OnGetItem19", &M::OnGetItem19)
-                            .Handler("DeviceButton", &M::DeviceButton)
-                            .Handler("Close_device", &M::Close_device)
                             .Handler("Cpoff", &M::Cpoff)
                             .Handler("Cp1", &M::Cp1)
                             .Handler("Cp2", &M::Cp2)

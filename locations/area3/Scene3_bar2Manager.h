@@ -36,8 +36,6 @@ public:
     void Onclick_e();
     void Onclick_lockkey();
     void OnGetItem19();
-    void DeviceButton();
-    void Close_device();
     void Cpoff();
     void Cp1();
     void Cp2();

@@ -56,7 +56,6 @@ void scene3_bar1Manager::Onclick_cat() {
 void scene3_bar1Manager::Onclick_catcom() { catcom.Hide(); }
 void scene3_bar1Manager::OnGetItem9() { Pickup(Items::CatsTray, item9); }
 void scene3_bar1Manager::ChairButton() { OpenPanel(up_chair, !G().stairs_ok || !Found(Items::Fuse)); }
-void scene3_bar1Manager::Close_upchair() { ClosePanel(up_chair); }
 
 void scene3_bar1Manager::Step(int group) {
     for (int g = 0; g < 4; ++g)
@@ -138,7 +137,6 @@ const bool registered = engine::Script<M>()
                             .Handler("Onclick_catcom", &M::Onclick_catcom)
                             .Handler("OnGetItem9", &M::OnGetItem9)
                             .Handler("ChairButton", &M::ChairButton)
-                            .Handler("Close_upchair", &M::Close_upchair)
                             .Handler("Onclick_a", &M::Onclick_a)
                             .Handler("Onclick_b", &M::Onclick_b)
                             .Handler("Onclick_c", &M::Onclick_c)

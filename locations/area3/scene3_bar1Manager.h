@@ -24,7 +24,6 @@ public:
     void Onclick_catcom();
     void OnGetItem9();
     void ChairButton();
-    void Close_upchair();
     void Onclick_a();
     void Onclick_b();
     void Onclick_c();

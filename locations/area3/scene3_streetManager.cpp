@@ -10,11 +10,6 @@ void scene3_streetManager::OnStart() {
     ShowIf(opendoor, G().open_bardoor);
 }
 
-void scene3_streetManager::CafeboardButton() { OpenPanel(cafeboard); }
-void scene3_streetManager::Close_cafeboard() { ClosePanel(cafeboard); }
-void scene3_streetManager::BardoorButton() { OpenPanel(bardoor); }
-void scene3_streetManager::close_bardoor() { ClosePanel(bardoor); }
-
 std::vector<Lock> scene3_streetManager::Locks() const {
     return {Lock::Presses("solution", &Global::open_bardoor, solution, {"pu", "ho", "ma", "hi"})
                 .Inputs("Push_{s}").Clue(solution_clue)};
@@ -41,10 +36,6 @@ const bool registered = engine::Script<scene3_streetManager>()
                             .Field("door_answer", &scene3_streetManager::door_answer)
                             .Field("solution", &scene3_streetManager::solution)
                             .Field("solution_clue", &scene3_streetManager::solution_clue)
-                            .Handler("CafeboardButton", &scene3_streetManager::CafeboardButton)
-                            .Handler("Close_cafeboard", &scene3_streetManager::Close_cafeboard)
-                            .Handler("BardoorButton", &scene3_streetManager::BardoorButton)
-                            .Handler("close_bardoor", &scene3_streetManager::close_bardoor)
                             .Handler("Push_pu", &scene3_streetManager::Push_pu)
                             .Handler("Push_ho", &scene3_streetManager::Push_ho)
                             .Handler("Push_ma", &scene3_streetManager::Push_ma)

@@ -15,11 +15,6 @@ public:
     std::vector<std::string> solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
-
-    void CafeboardButton();
-    void Close_cafeboard();
-    void BardoorButton();
-    void close_bardoor();
     void Push_pu();
     void Push_ho();
     void Push_ma();

@@ -20,7 +20,6 @@ void Scene4Manager::OnStart() {
 }
 
 void Scene4Manager::TollButton() { OpenPanel(up_toll, !TollPaid()); }
-void Scene4Manager::Close_uptoll() { ClosePanel(up_toll); }
 
 void Scene4Manager::UseItem() {
     // Coins are taken only once all three are at hand, whatever is selected.
@@ -56,7 +55,6 @@ const bool registered = engine::Script<Scene4Manager>()
                             .Field("up_toll", &Scene4Manager::up_toll)
                             .Field("toll_com", &Scene4Manager::toll_com)
                             .Handler("TollButton", &Scene4Manager::TollButton)
-                            .Handler("Close_uptoll", &Scene4Manager::Close_uptoll)
                             .Handler("UseItem", &Scene4Manager::UseItem)
                             .Handler("Onclick_tollcom", &Scene4Manager::Onclick_tollcom)
                             .Register();

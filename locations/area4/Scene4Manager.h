@@ -8,7 +8,6 @@ public:
     engine::Obj closebridge, up_toll, toll_com;
 
     void TollButton();
-    void Close_uptoll();
     void UseItem();
     void Onclick_tollcom();
 

@@ -6,11 +6,7 @@
 class Scene4_houseManager : public LocationScript {
 public:
     engine::Obj housedoor, up_al;
-
-    void DoorButton();
-    void Close_housedoor();
     void Up_alButton();
-    void Close_upal();
 
 protected:
     void OnStart() override;

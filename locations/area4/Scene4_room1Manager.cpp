@@ -55,7 +55,6 @@ void Scene4_room1Manager::OnStart() {
 }
 
 void Scene4_room1Manager::PcButton() { OpenPanel(pc, !G().open_greenbox); }
-void Scene4_room1Manager::Close_pc() { ClosePanel(pc); }
 
 void Scene4_room1Manager::numBtn(const std::string& num) {
     Click();
@@ -112,7 +111,6 @@ void Scene4_room1Manager::OkButton() {
 }
 
 void Scene4_room1Manager::LeverButton() { OpenPanel(up_lever, !G().lever_ok); }
-void Scene4_room1Manager::Close_uplever() { ClosePanel(up_lever); }
 
 void Scene4_room1Manager::UseItem21() {
     UseSelected(Items::LeverHandle, [this] {
@@ -190,14 +188,12 @@ const bool registered = engine::Script<M>()
                             .Field("e_hi", &M::e_hi)
                             .Field("e_answer", &M::e_answer)
                             .Handler("PcButton", &M::PcButton)
-                            .Handler("Close_pc", &M::Close_pc)
                             .Handler("numBtn", &M::numBtn)
                             .Handler("btnC", &M::btnC)
                             .Handler("btnE", &M::btnE)
                             .Handler("FileButton", &M::FileButton)
                             .Handler("OkButton", &M::OkButton)
                             .Handler("LeverButton", &M::LeverButton)
-                            .Handler("Close_uplever", &M::Close_uplever)
                             .Handler("UseItem21", &M::UseItem21)
                             .Handler("Onclick_lever1", &M::Onclick_lever1)
                             .Handler("Onclick_a_ka", &M::Onclick_a_ka)

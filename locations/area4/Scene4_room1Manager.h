@@ -29,14 +29,12 @@ public:
     std::vector<Lock> Locks() const override;
 
     void PcButton();
-    void Close_pc();
     void numBtn(const std::string& num);
     void btnC();
     void btnE();
     void FileButton();
     void OkButton();
     void LeverButton();
-    void Close_uplever();
     void UseItem21();
     void Onclick_lever1();
     void Onclick_a_ka(); void Onclick_a_ta(); void Onclick_a_hi();

@@ -72,7 +72,6 @@ void Scene4_room2Manager::Onclick_wine1() { OpenLid(wine1, wine2); }
 void Scene4_room2Manager::Onclick_wine2() { CloseLid(wine1, wine2); }
 void Scene4_room2Manager::OnGetItem20() { Pickup(Items::SunMedal, item20); }
 void Scene4_room2Manager::TableButton() { OpenPanel(up_table, !Found(Items::LeverHandle)); }
-void Scene4_room2Manager::Close_uptable() { ClosePanel(up_table); }
 
 void Scene4_room2Manager::TaButton() { PushGreenBox("ta"); }
 void Scene4_room2Manager::HiButton() { PushGreenBox("hi"); }
@@ -162,7 +161,6 @@ const bool registered = engine::Script<M>()
                             .Handler("Onclick_wine2", &M::Onclick_wine2)
                             .Handler("OnGetItem20", &M::OnGetItem20)
                             .Handler("TableButton", &M::TableButton)
-                            .Handler("Close_uptable", &M::Close_uptable)
                             .Handler("TaButton", &M::TaButton)
                             .Handler("HiButton", &M::HiButton)
                             .Handler("Onclick_lockkey", &M::Onclick_lockkey)

@@ -40,7 +40,6 @@ public:
     void Onclick_wine2();
     void OnGetItem20();
     void TableButton();
-    void Close_uptable();
     void TaButton();
     void HiButton();
     void Onclick_lockkey();

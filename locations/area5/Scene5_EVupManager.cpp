@@ -9,9 +9,6 @@ void Scene5_EVupManager::OnStart() {
     closedoor.Show();
 }
 
-void Scene5_EVupManager::UpEVButton() { OpenPanel(up_EV); }
-void Scene5_EVupManager::Close_upEV() { ClosePanel(up_EV); }
-
 void Scene5_EVupManager::UseItem22() {
     if (!Selected(Items::GoldenCard)) {
         MissedItem();
@@ -26,8 +23,6 @@ namespace {
 const bool registered = engine::Script<Scene5_EVupManager>()
                             .Field("up_EV", &Scene5_EVupManager::up_EV)
                             .Field("closedoor", &Scene5_EVupManager::closedoor)
-                            .Handler("UpEVButton", &Scene5_EVupManager::UpEVButton)
-                            .Handler("Close_upEV", &Scene5_EVupManager::Close_upEV)
                             .Handler("UseItem22", &Scene5_EVupManager::UseItem22)
                             .Register();
 }

@@ -6,9 +6,6 @@
 class Scene5_EVupManager : public LocationScript {
 public:
     engine::Obj up_EV, closedoor;
-
-    void UpEVButton();
-    void Close_upEV();
     void UseItem22();
 
 protected:

@@ -43,11 +43,8 @@ void Scene5_entranceManager::Step(int wheel, int delta) {
 }
 
 void Scene5_entranceManager::Shelf1Button() { OpenPanel(shelf1, !Found(Items::WoodenDoll)); }
-void Scene5_entranceManager::Close_shelf1() { ClosePanel(shelf1); }
 void Scene5_entranceManager::Shelf2Button() { OpenPanel(shelf2, !G().open_blackbox); }
-void Scene5_entranceManager::Close_shelf2() { ClosePanel(shelf2); }
 void Scene5_entranceManager::Shelf3Button() { OpenPanel(shelf3, !Found(Items::BrassKey)); }
-void Scene5_entranceManager::Close_shelf3() { ClosePanel(shelf3); }
 
 void Scene5_entranceManager::UseItem24() {
     if (!Selected(Items::WireCutters)) {
@@ -64,8 +61,6 @@ void Scene5_entranceManager::UseItem24() {
 }
 
 void Scene5_entranceManager::OnGetItem25() { Pickup(Items::WoodenDoll, item25); }
-void Scene5_entranceManager::BoxButton() { OpenPanel(up_box); }
-void Scene5_entranceManager::Close_upbox() { ClosePanel(up_box); }
 void Scene5_entranceManager::AlphabetBtnClick(int wheel) { Step(wheel, +1); }
 void Scene5_entranceManager::AlphabetBtnClick_down(int wheel) { Step(wheel, -1); }
 
@@ -115,15 +110,10 @@ const bool registered = engine::Script<Scene5_entranceManager>()
                             .Field("openbox_s", &Scene5_entranceManager::openbox_s)
                             .Field("item31", &Scene5_entranceManager::item31)
                             .Handler("Shelf1Button", &Scene5_entranceManager::Shelf1Button)
-                            .Handler("Close_shelf1", &Scene5_entranceManager::Close_shelf1)
                             .Handler("Shelf2Button", &Scene5_entranceManager::Shelf2Button)
-                            .Handler("Close_shelf2", &Scene5_entranceManager::Close_shelf2)
                             .Handler("Shelf3Button", &Scene5_entranceManager::Shelf3Button)
-                            .Handler("Close_shelf3", &Scene5_entranceManager::Close_shelf3)
                             .Handler("UseItem24", &Scene5_entranceManager::UseItem24)
                             .Handler("OnGetItem25", &Scene5_entranceManager::OnGetItem25)
-                            .Handler("BoxButton", &Scene5_entranceManager::BoxButton)
-                            .Handler("Close_upbox", &Scene5_entranceManager::Close_upbox)
                             .Handler("AlphabetBtnClick", &Scene5_entranceManager::AlphabetBtnClick)
                             .Handler("AlphabetBtnClick_down", &Scene5_entranceManager::AlphabetBtnClick_down)
                             .Handler("AlphabetEnter", &Scene5_entranceManager::AlphabetEnter)

@@ -28,15 +28,10 @@ public:
     int Target() const { return target; }
 
     void Shelf1Button();
-    void Close_shelf1();
     void Shelf2Button();
-    void Close_shelf2();
     void Shelf3Button();
-    void Close_shelf3();
     void UseItem24();
     void OnGetItem25();
-    void BoxButton();
-    void Close_upbox();
     void AlphabetBtnClick(int wheel);
     void AlphabetBtnClick_down(int wheel);
     void AlphabetEnter();

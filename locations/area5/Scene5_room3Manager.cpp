@@ -14,7 +14,6 @@ void Scene5_room3Manager::OnStart() {
 }
 
 void Scene5_room3Manager::WallButton() { OpenPanel(up_wall, !Found(Items::Screwdriver)); }
-void Scene5_room3Manager::Close_upwall() { ClosePanel(up_wall); }
 
 void Scene5_room3Manager::UseItem29() {
     UseSelected(Items::Hammer, [this] {
@@ -42,7 +41,6 @@ const bool registered = engine::Script<Scene5_room3Manager>()
                             .Field("item30_2", &Scene5_room3Manager::item30_2)
                             .Field("item30_3", &Scene5_room3Manager::item30_3)
                             .Handler("WallButton", &Scene5_room3Manager::WallButton)
-                            .Handler("Close_upwall", &Scene5_room3Manager::Close_upwall)
                             .Handler("UseItem29", &Scene5_room3Manager::UseItem29)
                             .Handler("OnGetItem30", &Scene5_room3Manager::OnGetItem30)
                             .Register();

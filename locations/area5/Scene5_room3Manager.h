@@ -8,7 +8,6 @@ public:
     engine::Obj up_wall, item30_1, item30_2, item30_3;
 
     void WallButton();
-    void Close_upwall();
     void UseItem29();
     void OnGetItem30();
 

@@ -29,8 +29,6 @@ void Scene5_room4Manager::Onclick_art1() {
 }
 
 void Scene5_room4Manager::Onclick_art2() { CloseLid(art1, art2, &art_close); }
-void Scene5_room4Manager::UpdoorButton() { OpenPanel(up_door); }
-void Scene5_room4Manager::Close_updoor() { ClosePanel(up_door); }
 
 namespace {
 const bool registered = engine::Script<Scene5_room4Manager>()
@@ -47,7 +45,5 @@ const bool registered = engine::Script<Scene5_room4Manager>()
                             .Handler("Close_upart", &Scene5_room4Manager::Close_upart)
                             .Handler("Onclick_art1", &Scene5_room4Manager::Onclick_art1)
                             .Handler("Onclick_art2", &Scene5_room4Manager::Onclick_art2)
-                            .Handler("UpdoorButton", &Scene5_room4Manager::UpdoorButton)
-                            .Handler("Close_updoor", &Scene5_room4Manager::Close_updoor)
                             .Register();
 }

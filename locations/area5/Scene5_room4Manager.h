@@ -13,8 +13,6 @@ public:
     void Close_upart();
     void Onclick_art1();
     void Onclick_art2();
-    void UpdoorButton();
-    void Close_updoor();
 
 protected:
     void OnStart() override;

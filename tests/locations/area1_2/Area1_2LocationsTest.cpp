@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Panels.h"
 #include "inventory/Item.h"
 #include "locations/area1_2/ParkManager.h"
 #include "locations/area1_2/Scene1_endManager.h"
@@ -111,7 +112,7 @@ TEST_F(Area1_2, CafeEdges) {
     cafe1->BoxButton();
     cafe1->Onclick_closelid();
     size_t mark = GameHarness::AudioMark();
-    cafe1->Close_upbox();
+    engine::World::Get().FindComponent<engine::Panels>()->Close(engine::World::Get().Find("up_box"));
     EXPECT_FALSE(Shown("up_box"));
     EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());
     // The medal needs the slip found first.
@@ -144,7 +145,7 @@ TEST_F(Area1_2, PondGivesTheCoinForTheMagnetOnAString) {
     EXPECT_TRUE(Gone("item14"));
     EXPECT_TRUE(Shown("up_pond"));
     EXPECT_EQ(h.Reread()->GetString("status13", ""), "used");
-    square->Close_uppond();
+    engine::World::Get().FindComponent<engine::Panels>()->Close(engine::World::Get().Find("up_pond"));
     square->PondButton();
     EXPECT_FALSE(Shown("up_pond"));
 }
