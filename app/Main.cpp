@@ -11,6 +11,7 @@
 #include "app/DataChecker.h"
 #include "app/Explorer.h"
 #include "app/Runner.h"
+#include "app/StateSheets.h"
 #endif
 #include "app/Services.h"
 #include "platform/Browser.h"
@@ -28,7 +29,9 @@ void Usage() {
                  "usage: game [--headless] [--script FILE] [--screenshot-on-fail PNG] [--data-dir DIR]\n"
                  "            [--data-root DIR] [--screen NAME] [--lang ja|en] [--window WxH] [--check-data] [--draw-always]\n"
                  "       game [--data-root DIR] --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play]...\n"
-                 "                      [--max-states N] [--start FILE.play[:LINE]] [--exact-bar]\n");
+                 "                      [--max-states N] [--start FILE.play[:LINE]] [--exact-bar]\n"
+                 "       game [--data-root DIR] [--lang ja|en] --state-sheets DIR [--walkthrough FILE.play]\n"
+                 "       game [--data-root DIR] --check-item-uses [--walkthrough FILE.play]\n");
 }
 }  // namespace
 
@@ -43,7 +46,8 @@ int main(int argc, char** argv) {
     bool checkData = false;
     bool drawAlways = false;
     bool explore = false;
-    std::vector<std::string> exploreArgs;  // everything after --explore is the explorer's
+    int review = 0;                        // 1: the state sheets, 2: the item-use check
+    std::vector<std::string> exploreArgs;  // everything after --explore (or a review) is its own
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -62,7 +66,11 @@ int main(int argc, char** argv) {
         else if (a == "--lang") value(lang);
         else if (a == "--check-data") checkData = true;
         else if (a == "--draw-always") drawAlways = true;
-        else if (a == "--explore") {
+        else if (a == "--state-sheets" || a == "--check-item-uses") {
+            review = a == "--state-sheets" ? 1 : 2;
+            exploreArgs.assign(argv + i + 1, argv + argc);
+            break;
+        } else if (a == "--explore") {
             explore = true;
             exploreArgs.assign(argv + i + 1, argv + argc);
             break;
@@ -84,13 +92,14 @@ int main(int argc, char** argv) {
         }
     }
 #ifdef GAME_NO_TOOLS
-    if (checkData || !script.empty() || explore) {
+    if (checkData || !script.empty() || explore || review) {
         std::fprintf(stderr, "this build has no data checker, no play-script runner and no explorer\n");
         return 2;
     }
 #else
     if (checkData) return app::CheckData(options.dataRoot);
     if (explore) return app::Explorer::Main(exploreArgs, options, lang);
+    if (review) return app::StateSheets::Main(exploreArgs, options, lang, review == 1);
 #endif
 
     options.drawOnDemand = options.headless && !script.empty() && !drawAlways;

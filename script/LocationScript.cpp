@@ -278,6 +278,13 @@ void LocationScript::MissedItem() const {
     LockFeedback::Missed(bar && bar->Selection() >= 0);
 }
 
+void LocationScript::Ignored() const {
+    ItemBar* bar = Bar();
+    if (bar && bar->Selection() >= 0) LockFeedback::Missed(true);
+}
+
+void LocationScript::Say(engine::Obj words) { LockFeedback::Say(words); }
+
 void LocationScript::ShowComment(engine::Obj comment, bool sound) {
     if (sound) Click();
     comment.Show();

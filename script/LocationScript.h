@@ -124,6 +124,11 @@ protected:
     // tap that wanted an item says so for a moment, unless the handler answered it otherwise
     static void WrongEntry();
     void MissedItem() const;
+    // A tap that does nothing in this state (a solved input, a box with no power): with an
+    // item selected it says the item does not go there; without one it stays quiet.
+    void Ignored() const;
+    // The place's own answer, the words of one of its hidden text objects.
+    static void Say(engine::Obj words);
 
     // --- notices and comments
     static void ShowNotice(engine::Obj notice);  // after the handler's click

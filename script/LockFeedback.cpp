@@ -85,6 +85,16 @@ void LockFeedback::HowToCombine() {
     if (g_feedback) g_feedback->say_ = g_feedback->combine;
 }
 
+void LockFeedback::Say(engine::Obj words) {
+    auto* from = words.GetComponent<engine::Text>();
+    if (!g_feedback || !from) return;
+    if (auto* to = g_feedback->custom.GetComponent<engine::Text>()) {
+        to->text = from->text;
+        to->ja = from->ja;
+    }
+    g_feedback->say_ = g_feedback->custom;
+}
+
 void LockFeedback::Entered(engine::Obj button, size_t length, bool solved) {
     engine::Obj row = RowOf(button);
     if (!row.Valid() || length == 0) return;
@@ -162,7 +172,7 @@ void LockFeedback::StartShake(engine::Obj target) {
 }
 
 void LockFeedback::ShowLine(engine::Obj words) {
-    for (engine::Obj w : {wrongItem, noItem, emptied, combine}) w.SetActive(w == words);
+    for (engine::Obj w : {wrongItem, noItem, emptied, combine, custom}) w.SetActive(w == words);
     line.Show();
     lineUntil_ = Now() + lineSeconds;
 }
@@ -212,6 +222,7 @@ const bool registered = engine::Script<LockFeedback>()
                             .Field("noItem", &LockFeedback::noItem)
                             .Field("emptied", &LockFeedback::emptied)
                             .Field("combine", &LockFeedback::combine)
+                            .Field("custom", &LockFeedback::custom)
                             .Field("lineSeconds", &LockFeedback::lineSeconds)
                             .Field("shakeSeconds", &LockFeedback::shakeSeconds)
                             .Register();

@@ -17,6 +17,7 @@ public:
     engine::Obj noItem;     // its words for no item at all
     engine::Obj emptied;    // its words for a close-up with nothing left to do
     engine::Obj combine;    // its words on how two items are combined
+    engine::Obj custom;     // words a place gives it (Say)
     float lineSeconds = 1.6f;
     float shakeSeconds = 0.4f;
 
@@ -30,6 +31,8 @@ public:
     static void Exhausted();
     // A bar item was tapped while another was selected: how combining works.
     static void HowToCombine();
+    // A place's own answer: the words of the text object `words` (hidden in its template).
+    static void Say(engine::Obj words);
     // A press by `button` on a lock whose solution has `length` presses.
     static void Entered(engine::Obj button, size_t length, bool solved);
 

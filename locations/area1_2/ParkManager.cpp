@@ -20,6 +20,11 @@ void ParkManager::OnStart() {
 void ParkManager::CarButton() { OpenPanel(up_car, !Found(Items::GoldenCard)); }
 
 void ParkManager::UseItem() {
+    for (int coin : Items::TollCoins)
+        if (Selected(coin)) {
+            Say(ride_coins);
+            return;
+        }
     bool placedCarrot = UseSelected(Items::Carrot, [this] {
         useitem0.Show();
         G().put_item0 = true;
@@ -59,6 +64,7 @@ const bool registered = engine::Script<ParkManager>()
                             .Field("useitem19", &ParkManager::useitem19)
                             .Field("useitem20", &ParkManager::useitem20)
                             .Field("item22", &ParkManager::item22)
+                            .Field("ride_coins", &ParkManager::ride_coins)
                             .Handler("CarButton", &ParkManager::CarButton)
                             .Handler("UseItem", &ParkManager::UseItem)
                             .Handler("OnGetItem0", &ParkManager::OnGetItem0)

@@ -8,6 +8,8 @@ public:
     engine::Obj up_navi, up_mark, up_car;
     engine::Obj useitem0, useitem2, useitem18, useitem19, useitem20;
     engine::Obj item22;
+    engine::Obj ride_coins;  // its answer to a coin
+
     void CarButton();
     void UseItem();
     void OnGetItem0();

@@ -11,7 +11,10 @@ void Scene2_iceManager::OnStart() {
 }
 
 void Scene2_iceManager::Onclick_ji() {
-    if (Used(Items::FrozenStrawberries)) return;
+    if (Used(Items::FrozenStrawberries)) {
+        Ignored();
+        return;
+    }
     if (UseSelected(Items::FrozenStrawberries, [this] { item5.Show(); })) return;
     ShowComment(ji_com);
 }

@@ -2,6 +2,7 @@
 
 #include "state/Items.h"
 #include "platform/Registry.h"
+#include "script/ItemBar.h"
 #include "state/Global.h"
 
 void Scene2cafe1Manager::OnStart() {
@@ -26,6 +27,12 @@ void Scene2cafe1Manager::UseItem0() {
     });
 }
 
+void Scene2cafe1Manager::Onclick_rabbit() {
+    if (Selected(Items::Carrot)) Say(rabbit_wants);
+    else if (Bar() && Bar()->Selection() >= 0) MissedItem();
+    else Say(rabbit_sniffs);
+}
+
 void Scene2cafe1Manager::OnGetItem1() { Pickup(Items::OrderSlip, item1); }
 
 void Scene2cafe1Manager::OnGetItem2() {
@@ -43,6 +50,9 @@ const bool registered = engine::Script<Scene2cafe1Manager>()
                             .Field("carrot0", &Scene2cafe1Manager::carrot0)
                             .Field("carrot1", &Scene2cafe1Manager::carrot1)
                             .Field("item1", &Scene2cafe1Manager::item1)
+                            .Field("rabbit_wants", &Scene2cafe1Manager::rabbit_wants)
+                            .Field("rabbit_sniffs", &Scene2cafe1Manager::rabbit_sniffs)
+                            .Handler("Onclick_rabbit", &Scene2cafe1Manager::Onclick_rabbit)
                             .Handler("BoxButton", &Scene2cafe1Manager::BoxButton)
                             .Handler("Onclick_closelid", &Scene2cafe1Manager::Onclick_closelid)
                             .Handler("Onclick_openlid", &Scene2cafe1Manager::Onclick_openlid)

@@ -94,7 +94,10 @@ void Scene3_bar2Manager::Cpoff() {
 }
 
 void Scene3_bar2Manager::Light(int button) {
-    if (!Used(Items::Fuse)) return;
+    if (!Used(Items::Fuse)) {
+        Ignored();
+        return;
+    }
     Click();
     buttonoff.Hide();
     SelectorShow(Lamps(), static_cast<size_t>(button - 1));

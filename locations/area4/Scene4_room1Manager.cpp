@@ -69,6 +69,7 @@ void Scene4_room1Manager::numBtn(const std::string& num) {
 }
 
 void Scene4_room1Manager::btnC() {
+    if (Display() == default_string) Ignored();
     SetDisplay(default_string);
     num_counter = 0;
 }
@@ -92,7 +93,10 @@ void Scene4_room1Manager::FileButton() {
 }
 
 void Scene4_room1Manager::Step(int tile, size_t clicked) {
-    if (G().hanamaru) return;
+    if (G().hanamaru) {
+        Ignored();
+        return;
+    }
     RowStep(Row(), kSyllables, static_cast<size_t>(tile), clicked);
 }
 
@@ -106,7 +110,10 @@ std::vector<Lock> Scene4_room1Manager::Locks() const {
 }
 
 void Scene4_room1Manager::OkButton() {
-    if (G().hanamaru) return;
+    if (G().hanamaru) {
+        Ignored();
+        return;
+    }
     EnterRow(Row(), tiles_solution, &Global::hanamaru, [this] { maru.Show(); });
 }
 

@@ -26,7 +26,11 @@ void Scene4_room1bookManager::Onclick_book2_1() {
 }
 
 void Scene4_room1bookManager::Onclick_book3_1() {
-    if (!book1_move || !book2_move) return;
+    // Held in place by the two books in front of it.
+    if (!book1_move || !book2_move) {
+        Ignored();
+        return;
+    }
     Click();
     book3_1.Hide();
     book3_2.Show();

@@ -37,7 +37,10 @@ void Scene4_room2Manager::Close_upfloor() { ClosePanelClosingLid(up_floor, close
 
 void Scene4_room2Manager::Step(int socket, size_t clicked) {
     // Once the hatch is solved the sockets keep their gems.
-    if (G().open_s4floor && kStates[clicked] == Gem(socket)) return;
+    if (G().open_s4floor && kStates[clicked] == Gem(socket)) {
+        Ignored();
+        return;
+    }
     RowStep(Row(), kStates, static_cast<size_t>(socket), clicked);
 }
 
@@ -54,7 +57,10 @@ const std::string& Scene4_room2Manager::Gem(int socket) const {
 }
 
 void Scene4_room2Manager::OkButton() {
-    if (G().open_s4floor) return;
+    if (G().open_s4floor) {
+        Ignored();
+        return;
+    }
     EnterRow(Row(), compass_solution, &Global::open_s4floor, [this] {
         closelid.Hide();
         openlid.Show();
@@ -63,7 +69,10 @@ void Scene4_room2Manager::OkButton() {
 }
 
 void Scene4_room2Manager::Onclick_closelid() {
-    if (!G().open_s4floor) return;
+    if (!G().open_s4floor) {
+        Ignored();
+        return;
+    }
     OpenLid(closelid, openlid, &lid_close);
 }
 
@@ -77,7 +86,10 @@ void Scene4_room2Manager::TaButton() { PushGreenBox("ta"); }
 void Scene4_room2Manager::HiButton() { PushGreenBox("hi"); }
 
 void Scene4_room2Manager::PushGreenBox(const char* syllable) {
-    if (G().open_greenbox) return;
+    if (G().open_greenbox) {
+        Ignored();
+        return;
+    }
     PressButton({green_answer, greenbox_solution, &Global::open_greenbox, G().hanamaru, lockkey}, syllable, [this] {
         close_glid.Destroy();
         open_glid.Show();
