@@ -5,6 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/Picture.h"
+#include "state/SaveCode.h"
 
 // The photograph album: `itemcount` slots, each a picture or none, kept in the preference
 // store as Base64 text of a JPEG under "ScreenShot" + slot. The first instance is kept
@@ -19,7 +20,7 @@ public:
 
     static constexpr int kJpegQuality = 75;
 
-    static std::string Key(int slot) { return "ScreenShot" + std::to_string(slot); }
+    static std::string Key(int slot) { return SaveCode::kAlbumPrefix + std::to_string(slot); }
 
     void Load();
     void Save();

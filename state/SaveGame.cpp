@@ -16,10 +16,6 @@ namespace {
 
 std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 
-// Keys a save writes that are no progress of its own: the language it was saved in and the
-// sound switches (the audio manager reads those at its creation).
-bool IsSetting(const std::string& key) { return key == "jpn" || key == "se" || key == "bgm"; }
-
 bool ParseItem(const char* text, int& out) {
     std::string s = text ? text : "";
     if (s.empty() || s.size() > 4 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -89,27 +85,30 @@ void SaveGame::Read(Global& g, PreferenceStore& store, bool report) {
 }
 
 bool SaveGame::Exists(const PreferenceStore& store) {
-    for (const std::string& key : Keys()) {
-        if (IsSetting(key) || key == kVersionKey) continue;
-        const Kind kind = store.KindOf(key);
-        if (key.rfind("status", 0) == 0 || key == "presentScene" ? kind == Kind::String : kind == Kind::Int) return true;
-    }
+    for (const Entry& e : Entries())
+        if (e.progress && store.KindOf(e.key) == e.kind) return true;
     return false;
 }
 
-std::vector<std::string> SaveGame::Keys() {
+std::vector<SaveGame::Entry> SaveGame::Entries() {
     struct Lister {
-        std::vector<std::string> keys;
-        void Text(const std::string& key, std::string&, const char*) { keys.push_back(key); }
-        void Number(const std::string& key, int&, int) { keys.push_back(key); }
-        void Flag(const std::string& key, bool&) { keys.push_back(key); }
-        void Written(const std::string& key, int) { keys.push_back(key); }
+        std::vector<Entry> entries;
+        void Text(const std::string& key, std::string&, const char*) { entries.push_back({key, Kind::String, true}); }
+        void Number(const std::string& key, int&, int) { entries.push_back({key, Kind::Int, true}); }
+        void Flag(const std::string& key, bool&) { entries.push_back({key, Kind::Int, true}); }
+        void Written(const std::string& key, int) { entries.push_back({key, Kind::Int, false}); }
     } lister;
     Global scratch;
     scratch.status.assign(Items::Count, "");
     scratch.positions.assign(Items::Slots, -1);
     Fields(scratch, lister);
-    return lister.keys;
+    return lister.entries;
+}
+
+std::vector<std::string> SaveGame::Keys() {
+    std::vector<std::string> keys;
+    for (const Entry& e : Entries()) keys.push_back(e.key);
+    return keys;
 }
 
 const std::vector<SaveGame::Rename>& SaveGame::Migrations() {

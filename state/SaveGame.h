@@ -2,11 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PreferenceStore.h"
 #include "state/Global.h"
-
-namespace engine {
-class PreferenceStore;
-}
 
 // The saved game's layout: one field list, read and written from the same rows, so a key
 // cannot be written without being read back. Saves carry a format version; a save of an
@@ -31,6 +28,14 @@ public:
     static bool Exists(const engine::PreferenceStore& store);
     // Every key a save writes, in the list's order.
     static std::vector<std::string> Keys();
+    // The same with each key's type, and whether it is progress (read back by the save) or
+    // only written beside it (the language it was saved in, the sound switches, the version).
+    struct Entry {
+        std::string key;
+        engine::PreferenceStore::Kind kind;
+        bool progress;
+    };
+    static std::vector<Entry> Entries();
 
     // One change of name between two format versions; adding one is a row of Migrations().
     struct Rename {
