@@ -193,7 +193,7 @@ async function checkShipped(shippedUrl) {
     return Object.getOwnPropertyNames(window).filter((k) => !blank.has(k));
   })()`);
   if (extra.length) throw new Error('the shipped page has globals: ' + extra.join(', '));
-  const glue = await evaluate(`fetch(document.querySelector('script[src]').src).then((r) => r.text())`);
+  const glue = await evaluate(`fetch(new URL(document.querySelector('script[data-name]').dataset.name, location.href).href).then((r) => r.text())`);
   if (glue.includes('game_run_line')) throw new Error('the shipped program has the play-script hook');
   console.log('web: the shipped page runs with no globals of its own and no play-script hook');
   await load('navigate');
@@ -258,7 +258,7 @@ function update() {
   const dir = process.env.WEB_SITE_DIR;
   if (!dir) throw new Error('update needs WEB_SITE_DIR');
   const index = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
-  const old = index.match(/src="(game\.[0-9a-f]+\.js)"/)[1];
+  const old = index.match(/get\('(game\.[0-9a-f]+\.js)'\)/)[1];
   const text = fs.readFileSync(path.join(dir, old), 'utf8') + '\n// the next version\n';
   const name = `game.${require('crypto').createHash('sha256').update(text).digest('hex').slice(0, 12)}.js`;
   fs.writeFileSync(path.join(dir, name), text);
@@ -332,7 +332,7 @@ async function main() {
       } else if (cmd === 'reload' && deployed) {
         await idle();
         await load('reload');
-        const src = await evaluate(`document.querySelector('script[src]').src`);
+        const src = await evaluate(`new URL(document.querySelector('script[data-name]').dataset.name, location.href).href`);
         if (!src.endsWith(deployed)) throw new Error(`after one reload the page runs ${src.replace(/^.*\//, '')}, not ${deployed}`);
         console.log(`web: the new version ${deployed} runs after one reload`);
         deployed = '';
@@ -356,7 +356,7 @@ async function main() {
       } else if (cmd === 'offline-ready') {
         const kept = await waitFor(`(async () => {
           if (!navigator.serviceWorker.controller) return 0;
-          const files = ['index.html', 'manifest.webmanifest', document.querySelector('script[src]').src]
+          const files = ['index.html', 'manifest.webmanifest', new URL(document.querySelector('script[data-name]').dataset.name, location.href).href]
             .concat(performance.getEntriesByType('resource').map((e) => e.name).filter((n) => /game\\.[0-9a-f]+\\.(wasm|data)$/.test(n)));
           if (files.length !== 5) return 0;
           for (const f of files) if (!(await caches.match(new URL(f, location.href).href))) return 0;

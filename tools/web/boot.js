@@ -106,10 +106,17 @@
   // The page has asked for both already (index.html); the answers are taken from it once.
   var asked = window.gameDownloads || [];
   try { delete window.gameDownloads; } catch (e) { window.gameDownloads = undefined; }
+  // Copies of what came, for the offline store once the game runs: [name, response].
+  var kept = [];
+  var loaderTag = document.querySelector('script[data-name]');
+  if (asked[FILES.length] && loaderTag) {
+    asked[FILES.length].then(function (r) { if (r.ok) kept.push([loaderTag.dataset.name, r]); }, function () {});
+  }
   function fetchCounted(index, onBytes) {
     var name = FILES[index].name;
     return (asked[index] || fetch(name, { credentials: 'same-origin' })).then(function (response) {
       if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+      if (window.caches) kept.push([name, response.clone()]);
       if (response.body && typeof TransformStream === 'function') {
         return response.body.pipeThrough(new TransformStream({
           transform: function (chunk, out) { onBytes(chunk.length); out.enqueue(chunk); },
@@ -147,10 +154,20 @@
   // The saved game and the files for playing offline (sw.js); once the game runs, so the
   // worker's copies do not compete with the first download.
   function keepOffline() {
+    var copies = kept;
+    kept = [];
     if (!('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (e) {
-      console.warn('no offline copy:', e);
-    });
+    var register = function () {
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (e) {
+        console.warn('no offline copy:', e);
+      });
+    };
+    // Where the worker looks before it fetches (sw.js); it empties it once it runs.
+    var incoming = 'game ' + new URL('.', location.href).pathname + ' incoming';
+    if (!window.caches || !copies.length) return register();
+    caches.open(incoming).then(function (cache) {
+      return Promise.all(copies.map(function (c) { return cache.put(c[0], c[1]); }));
+    }).then(register, register);
   }
 
   function start(program, data) {

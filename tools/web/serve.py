@@ -163,6 +163,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     if self.rate:
                         time.sleep(max(0.0, link_slot(len(chunk) / self.rate) - time.monotonic()))
                     self.wfile.write(chunk)
+            # What went over the wire, for the tests and the benchmark.
+            sys.stderr.write("sent %s %d %s\n" % (urllib.parse.urlsplit(self.path).path, size, coding or "identity"))
 
 
 def main():
