@@ -2,6 +2,7 @@
 
 #include "state/Items.h"
 #include "platform/Registry.h"
+#include "script/ItemBar.h"
 #include "audio/AudioManager.h"
 #include "state/Global.h"
 
@@ -18,6 +19,11 @@ void ParkManager::OnStart() {
 }
 
 void ParkManager::CarButton() { OpenPanel(up_car, !Found(Items::GoldenCard)); }
+
+void ParkManager::Onclick_marks() {
+    if (Bar() && Bar()->Selection() >= 0) MissedItem();
+    else Say(mark_paint);
+}
 
 void ParkManager::UseItem() {
     for (int coin : Items::TollCoins)
@@ -65,6 +71,8 @@ const bool registered = engine::Script<ParkManager>()
                             .Field("useitem20", &ParkManager::useitem20)
                             .Field("item22", &ParkManager::item22)
                             .Field("ride_coins", &ParkManager::ride_coins)
+                            .Field("mark_paint", &ParkManager::mark_paint)
+                            .Handler("Onclick_marks", &ParkManager::Onclick_marks)
                             .Handler("CarButton", &ParkManager::CarButton)
                             .Handler("UseItem", &ParkManager::UseItem)
                             .Handler("OnGetItem0", &ParkManager::OnGetItem0)

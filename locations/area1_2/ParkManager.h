@@ -9,8 +9,10 @@ public:
     engine::Obj useitem0, useitem2, useitem18, useitem19, useitem20;
     engine::Obj item22;
     engine::Obj ride_coins;  // its answer to a coin
+    engine::Obj mark_paint;  // the signpost's answer to a tap on its colours
 
     void CarButton();
+    void Onclick_marks();
     void UseItem();
     void OnGetItem0();
     void OnGetItem22();

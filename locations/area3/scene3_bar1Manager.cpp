@@ -2,6 +2,7 @@
 
 #include "state/Items.h"
 #include "platform/Registry.h"
+#include "script/ItemBar.h"
 #include "state/Global.h"
 
 std::vector<engine::Obj> scene3_bar1Manager::Biscuits(int group) const {
@@ -64,7 +65,9 @@ void scene3_bar1Manager::Step(int group) {
     std::vector<engine::Obj> coins = Coins(group);
     if (!HoldingCoin()) {
         for (engine::Obj c : coins) c.Hide();
-        MissedItem();
+        // The dots are coin hollows: with nothing selected they say so.
+        if (Bar() && Bar()->Selection() >= 0) MissedItem();
+        else Say(plate_hollows);
         return;
     }
     int& k = Counter(group);
@@ -111,6 +114,7 @@ const bool registered = engine::Script<M>()
                             .Field("board", &M::board)
                             .Field("lid", &M::lid)
                             .Field("item15", &M::item15)
+                            .Field("plate_hollows", &M::plate_hollows)
                             .Field("bis_a1", &M::bis_a1).Field("bis_a2", &M::bis_a2)
                             .Field("bis_a3", &M::bis_a3).Field("bis_a4", &M::bis_a4)
                             .Field("coin_a1", &M::coin_a1).Field("coin_a2", &M::coin_a2)

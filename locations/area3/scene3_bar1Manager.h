@@ -8,6 +8,7 @@
 class scene3_bar1Manager : public LocationScript {
 public:
     engine::Obj cat, catcom, item9, up_chair, board, lid, item15;
+    engine::Obj plate_hollows;  // what the plates say to a tap without a coin
     engine::Obj bis_a1, bis_a2, bis_a3, bis_a4, coin_a1, coin_a2, coin_a3, coin_a4;
     engine::Obj bis_b1, bis_b2, bis_b3, bis_b4, coin_b1, coin_b2, coin_b3, coin_b4;
     engine::Obj bis_c1, bis_c2, bis_c3, bis_c4, coin_c1, coin_c2, coin_c3, coin_c4;
