@@ -116,6 +116,19 @@ static bool ParseSeconds(const std::string& s, float& out) {
     }
 }
 
+// The X Y pairs after the command word.
+static bool CanvasPoints(const std::vector<std::string>& a, std::vector<Vec2>& points, std::string& reason) {
+    for (size_t i = 1; i + 1 < a.size(); i += 2) {
+        float x, y;
+        if (!ParseSeconds(a[i], x) || !ParseSeconds(a[i + 1], y) || x >= kCanvasWidth || y >= kCanvasHeight) {
+            reason = "'" + a[i] + " " + a[i + 1] + "' is not a point on the canvas";
+            return false;
+        }
+        points.push_back({x, y});
+    }
+    return true;
+}
+
 static int FramesFor(float seconds) { return static_cast<int>(std::ceil(seconds / Engine::kFixedStep - 1e-4)); }
 
 void Runner::Taps(const std::vector<Vec2>& points) {
@@ -185,17 +198,8 @@ bool Runner::BindingPoint(const std::string& binding, Vec2& at, std::string& rea
             if (Button* b = o.GetComponent<Button>(); b && b->onClick.text == binding) carried = true;
         if (!carried) return BindingPoint(now, at, reason);
     }
-    Obj target;
     bool anyHidden = false;
-    for (const Obj& o : World::Get().AllObjects()) {
-        Button* b = o.GetComponent<Button>();
-        if (!b || !Binds(*b, o, binding)) continue;
-        if (!o.ActiveInHierarchy()) {
-            anyHidden = true;
-            continue;
-        }
-        target = o;  // the last in draw order is the topmost
-    }
+    Obj target = Input::TopmostButton([&](const Button& b, const Obj& o) { return Binds(b, o, binding); }, &anyHidden);
     if (!target.Valid()) {
         reason = anyHidden ? "every button bound to it is hidden" : "no button bound to it";
         return false;
@@ -307,19 +311,27 @@ bool Runner::ExecLine(const std::vector<std::string>& a, std::string& reason) {
         // Every point's press and release in one frame, as two fingers or a quick double tap
         // on a slow frame arrive.
         std::vector<Vec2> points;
-        for (size_t i = 1; i + 1 < a.size(); i += 2) {
-            float x, y;
-            if (!ParseSeconds(a[i], x) || !ParseSeconds(a[i + 1], y) || x >= kCanvasWidth || y >= kCanvasHeight) {
-                reason = "'" + a[i] + " " + a[i + 1] + "' is not a point on the canvas";
-                return false;
-            }
-            points.push_back({x, y});
-        }
+        if (!CanvasPoints(a, points, reason)) return false;
         if (points.empty() || a.size() % 2 == 0) {
             reason = "taps takes X Y pairs";
             return false;
         }
         Taps(points);
+        return true;
+    }
+    if (cmd == "drag") {
+        // A press at the first point, moves through the others and the release at the last,
+        // in one frame: a slider's drag.
+        std::vector<Vec2> points;
+        if (!CanvasPoints(a, points, reason)) return false;
+        if (points.size() < 2 || a.size() % 2 == 0) {
+            reason = "drag takes two or more X Y pairs";
+            return false;
+        }
+        Input::Queue({PointerEvent::Down, points.front().x, points.front().y});
+        for (size_t i = 1; i < points.size(); ++i) Input::Queue({PointerEvent::Move, points[i].x, points[i].y});
+        Input::Queue({PointerEvent::Up, points.back().x, points.back().y});
+        RunFrames(1);
         return true;
     }
     if (cmd == "tap-object") return need(1) && TapObject(a[1], reason);

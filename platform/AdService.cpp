@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/RewardedAd.h"
+#include "platform/SessionLog.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/World.h"
@@ -261,7 +262,12 @@ bool AdService::Intercept(const PointerEvent& e) {
         } else if (e.kind == PointerEvent::Up) {
             bool hit = s.video.closePressed && close.Contains(e.x, e.y);
             s.video.closePressed = false;
-            if (hit) CloseVideo();
+            if (hit) {
+                // The session log's replay watches to the reward only where the player did.
+                if (s.video.rewardRaised) SessionLog::Note("ad watch");
+                SessionLog::Note("ad close");
+                CloseVideo();
+            }
         }
         return true;
     }

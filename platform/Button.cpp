@@ -5,7 +5,6 @@
 #include "platform/BindingCall.h"
 #include "platform/DrawContext.h"
 #include "platform/Image.h"
-#include "platform/SessionLog.h"
 
 namespace engine {
 
@@ -19,7 +18,6 @@ void Button::Click() {
     if (!interactable) return;
     Obj outer = g_clicking;  // a handler may click another button
     g_clicking = object();
-    if (!outer.Valid()) SessionLog::Tap(onClick);
     CallBinding(onClick, object());
     g_clicking = outer;
 }

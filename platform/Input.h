@@ -7,11 +7,16 @@
 
 namespace engine {
 
+class Button;
+
 enum class Key { LeftShift, RightShift, LeftCtrl, C, Escape, Space, Return, Backspace, Count };
 
 struct PointerEvent {
     enum Kind { Down, Move, Up } kind;
     float x, y;  // canvas coordinates
+    // Which finger (the mouse is 0): each holds its own press, so two fingers down on two
+    // buttons both act, and neither stays pressed.
+    long long pointer = 0;
 };
 
 // Pointer and key input. Taps go to the topmost shown object under the point that takes taps;
@@ -40,6 +45,9 @@ public:
         Obj control;
     };
     static Hit HitTest(float x, float y);
+    // The shown button that matches and is topmost in draw order (what a play script's "tap"
+    // reaches); anyHidden tells whether a hidden one was passed over.
+    static Obj TopmostButton(const std::function<bool(const Button&, const Obj&)>& matches, bool* anyHidden = nullptr);
 
     // What takes taps, in draw order (later on top). A control's touch area may be larger
     // than its picture: padded to a thumb's size, it reaches past its edges, but never under

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -277,4 +278,46 @@ children:
     Input::Queue({PointerEvent::Up, 130, 75});
     TestWorld::Frame();
     EXPECT_EQ(TestProbe::Joined({"Take"}), "Take:small 1");
+}
+
+// Each finger holds its own press: two down on two buttons both act on release, in either
+// order of lifting, and none stays darkened; two on one button keep it pressed until both lift.
+TEST_F(InputTest, EachFingerHoldsItsOwnPress) {
+    Button* plain = board.Child("plain").GetComponent<Button>();
+    Button* labelled = board.Child("labelled").GetComponent<Button>();
+    struct Case {
+        const char* name;
+        std::vector<PointerEvent> events;
+        const char* clicks;
+        bool plainHeld;
+    } cases[] = {
+        {"lifted in the order pressed",
+         {{PointerEvent::Down, 100, 100, 1}, {PointerEvent::Down, 100, 400, 2}, {PointerEvent::Up, 100, 100, 1},
+          {PointerEvent::Up, 100, 400, 2}},
+         "Take:board 1 Take:board 3", false},
+        {"lifted the other way",
+         {{PointerEvent::Down, 100, 100, 1}, {PointerEvent::Down, 100, 400, 2}, {PointerEvent::Up, 100, 400, 2},
+          {PointerEvent::Up, 100, 100, 1}},
+         "Take:board 3 Take:board 1", false},
+        {"the second finger lifted off its button",
+         {{PointerEvent::Down, 100, 100, 1}, {PointerEvent::Down, 100, 400, 2}, {PointerEvent::Up, 700, 700, 2},
+          {PointerEvent::Up, 100, 100, 1}},
+         "Take:board 1", false},
+        {"two fingers on one button, one lifted",
+         {{PointerEvent::Down, 100, 100, 1}, {PointerEvent::Down, 120, 120, 2}, {PointerEvent::Up, 100, 100, 1}},
+         "Take:board 1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProbe::Events().clear();
+        for (const PointerEvent& e : c.events) {
+            Input::Queue(e);
+            TestWorld::Frame();
+        }
+        EXPECT_EQ(TestProbe::Joined({"Take"}), c.clicks);
+        EXPECT_EQ(plain->Pressed(), c.plainHeld);
+        EXPECT_FALSE(labelled->Pressed());
+        Input::Reset();
+        plain->SetPressed(false);
+    }
 }
