@@ -207,7 +207,8 @@ void Engine::PollEvents() {
                 PointerEvent::Kind kind = e.type == SDL_FINGERDOWN ? PointerEvent::Down
                                           : e.type == SDL_FINGERUP ? PointerEvent::Up
                                                                    : PointerEvent::Move;
-                Input::Queue({kind, p.x, p.y});
+                // Finger ids may be 0; the mouse is pointer 0.
+                Input::Queue({kind, p.x, p.y, static_cast<long long>(e.tfinger.fingerId) + 1});
                 break;
             }
             case SDL_KEYDOWN:
@@ -248,22 +249,36 @@ void Engine::Pace() {
     // no present waits for the display, and some displays never make it wait at all.
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t period = freq / static_cast<uint64_t>(std::max(1, AppServices::TargetFrameRate()));
-    uint64_t now = SDL_GetPerformanceCounter();
-    // Far behind (a stall, a debugger): start the schedule again rather than rush to catch up.
-    if (now > nextDue_ + period) nextDue_ = now;
-    // An event may start a frame early, but frames never come closer than a quarter period,
-    // so a stream of drag events cannot run the loop flat out.
-    uint64_t earliest = lastTicks_ + period / 4;
-    while (now < nextDue_) {
-        uint64_t ms = ((nextDue_ - now) * 1000 + freq - 1) / freq;
-        if (now >= earliest) {
+    for (;;) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        bool eventMayWake = false;
+        const uint64_t wait = PaceWait(now, lastTicks_, nextDue_, period, eventMayWake);
+        if (wait == 0) break;
+        const uint64_t ms = (wait * 1000 + freq - 1) / freq;
+        if (eventMayWake) {
             if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms))) return;
         } else {
-            SDL_Delay(static_cast<uint32_t>(std::max<uint64_t>(1, ((earliest - now) * 1000 + freq - 1) / freq)));
+            SDL_Delay(static_cast<uint32_t>(std::max<uint64_t>(1, ms)));
         }
-        now = SDL_GetPerformanceCounter();
     }
     nextDue_ += period;
+}
+
+uint64_t Engine::PaceWait(uint64_t now, uint64_t lastTicks, uint64_t& nextDue, uint64_t period, bool& eventMayWake) {
+    eventMayWake = false;
+    // Far behind (a stall, a debugger): start the schedule again rather than rush to catch
+    // up. A clock that stepped back leaves a schedule ahead of it by as much: that would be
+    // slept through, for an hour if the step was.
+    if (now > nextDue + period || now < lastTicks || nextDue > now + period) nextDue = now;
+    if (now >= nextDue) return 0;
+    // An event may start a frame early, but frames never come closer than a quarter period,
+    // so a stream of drag events cannot run the loop flat out.
+    const uint64_t earliest = lastTicks + period / 4;
+    if (now >= earliest) {
+        eventMayWake = true;
+        return nextDue - now;
+    }
+    return std::min(earliest, nextDue) - now;
 }
 
 void Engine::RecordTree(DrawList& list) {
@@ -407,9 +422,11 @@ double Engine::StillFor() const {
 void Engine::Frame() {
     Pace();
     uint64_t now = SDL_GetPerformanceCounter();
+    // A clock that stepped back gives no time, not an unsigned wrap.
+    const uint64_t elapsed = now > lastTicks_ ? now - lastTicks_ : 0;
     float delta = options_.headless
                       ? kFixedStep
-                      : std::min(MaxStep(), static_cast<float>(now - lastTicks_) / static_cast<float>(SDL_GetPerformanceFrequency()));
+                      : std::min(MaxStep(), static_cast<float>(elapsed) / static_cast<float>(SDL_GetPerformanceFrequency()));
     lastTicks_ = now;
     sleepStep_ = 0;
     Update(delta);

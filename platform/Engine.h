@@ -73,6 +73,10 @@ public:
     // by the time slept (a stall's step is capped, a sleep's is not), so what is due falls due
     // as if every frame had run. A pause ends the allowance: hidden time does not pass.
     void WillSleep(double seconds) { sleepStep_ = seconds; }
+    // The pacer's next wait, in counter ticks, from the counter now, the last frame's start
+    // and when the next frame is due (reset here when the clock stepped back or the schedule
+    // ran away); 0: go now. `eventMayWake`: an event may end the wait early.
+    static uint64_t PaceWait(uint64_t now, uint64_t lastTicks, uint64_t& nextDue, uint64_t period, bool& eventMayWake);
     // The longest step the next frame's clock may take.
     float MaxStep() const { return std::max(0.1f, static_cast<float>(sleepStep_) + 0.1f); }
 
