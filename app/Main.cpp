@@ -137,8 +137,9 @@ int main(int argc, char** argv) {
             engine::Browser::RunMainLoop();  // the page calls the frames from here on
         } else {
             while (!engine.QuitRequested()) engine.Frame();
-            engine.Quit();
+            // While the game is still there: the log ends with the time played after the last input.
             engine::SessionLog::Stop();
+            engine.Quit();
         }
     }
     engine.Shutdown();

@@ -263,9 +263,9 @@ bool AdService::Intercept(const PointerEvent& e) {
             bool hit = s.video.closePressed && close.Contains(e.x, e.y);
             s.video.closePressed = false;
             if (hit) {
-                // The session log's replay watches to the reward only where the player did.
-                if (s.video.rewardRaised) SessionLog::Note("ad watch");
-                SessionLog::Note("ad close");
+                // A replay whose waits fell a little short still gets the reward the player had
+                // been given; one that came in the close's own frame comes with the close.
+                SessionLog::Note(s.video.rewardDelivered ? "ad watch\nad close" : "ad close");
                 CloseVideo();
             }
         }

@@ -23,6 +23,7 @@ struct Press {
     float x, y;
 };
 std::map<long long, Press> g_presses;  // by pointer
+std::vector<std::string> g_keyLines;   // for the session log
 bool g_tapped = false;
 std::function<void(Obj)> g_tapOnNothing;
 std::function<bool(const PointerEvent&)> g_interceptor;
@@ -104,12 +105,13 @@ void Input::SetKey(Key key, bool down) {
     size_t i = static_cast<size_t>(key);
     if (down && !g_held[i]) {
         g_pressed[i] = true;
-        // A key with the modifiers held, as the runner's "keys" presses them.
+        // A key with the modifiers held, as the runner's "keys" presses them; written once the
+        // frame's clock has advanced, as the frame that acts on it sees it.
         if (!Modifier(key) && SessionLog::Active()) {
             std::string line = "keys";
             for (size_t k = 0; k < g_held.size(); ++k)
                 if (g_held[k] && Modifier(static_cast<Key>(k))) line += std::string(" ") + kKeyNames[k];
-            SessionLog::Note(line + " " + kKeyNames[i]);
+            g_keyLines.push_back(line + " " + kKeyNames[i]);
         }
     }
     g_held[i] = down;
@@ -131,6 +133,7 @@ void Input::Reset() {
     g_queue.clear();
     g_keyQueue.clear();
     g_presses.clear();
+    g_keyLines.clear();
     g_tapped = false;
 }
 
@@ -212,6 +215,8 @@ Obj Input::TopmostButton(const std::function<bool(const Button&, const Obj&)>& m
 }
 
 void Input::Dispatch() {
+    for (const std::string& line : g_keyLines) SessionLog::Note(line);
+    g_keyLines.clear();
     std::vector<PointerEvent> events;
     events.swap(g_queue);
     std::vector<Act> acts;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
@@ -110,26 +111,57 @@ void Write(const std::string& raw) {
     }
 }
 
-// Before each command: a wait where game time passed (bounded, never longer than it was, so
-// a video closed early is not watched to its end), the screen to wait for when it changed,
-// and where the player is.
-void Lead() {
+// The frames the runner plays for a command before its input acts, and after. (An "ad
+// watch" comes only on the line before an "ad close" of the same frame, when the reward
+// is in already: it plays the one frame every "ad" command ends with.)
+void ReplayFrames(const std::string& command, int& before, int& after) {
+    const std::string word = command.substr(0, command.find(' '));
+    before = after = 0;
+    if (word == "keys") {
+        before = 2;  // the modifiers go down a frame ahead; all keys go up in a third
+        after = 1;
+    } else if (word == "tap" || word == "double-tap" || word == "taps" || word == "drag") {
+        before = 1;
+    } else if (command == "ad close" || command == "ad watch\nad close") {
+        before = command == "ad close" ? 1 : 2;
+        after = 1;
+    }
+}
+
+// Before each command: a wait for the game time that passed since the last (bounded, never
+// longer than it was, so a video closed early is not watched to its end), the screen to
+// wait for when it changed, and where the player is. The wait leaves out the frames the
+// runner plays for the commands themselves, so a replay at the fixed step acts in the same
+// frames.
+void Lead(const std::string& command) {
     State& s = S();
     World& world = World::Get();
+    int before, after;
+    ReplayFrames(command, before, after);
+    const double step = Engine::kFixedStep;
     const double now = world.Clock().now;
-    const double waited = std::floor(std::min(now - s.lastTime, 120.0) * 10 + 1e-6) / 10;
-    if (waited >= 0.1) {
+    const double passed = std::min(now - before * step - s.lastTime, 120.0);
+    const double waited = passed > 0 ? std::floor(passed * 100 + 1e-6) / 100 : 0;
+    if (waited >= 0.01) {
         char wait[48];
-        std::snprintf(wait, sizeof wait, "wait %.1f", waited);
-        Write(wait);
+        std::snprintf(wait, sizeof wait, "wait %.2f", waited);
+        std::string line = wait;
+        if (line.back() == '0') line.pop_back();
+        Write(line);
     }
-    s.lastTime = now;
+    // Where the replay's clock stands once the command has played: a wait plays whole frames.
+    const int waitFrames = waited > 0 ? static_cast<int>(std::ceil(waited / step - 1e-4)) : 0;
+    s.lastTime += (waitFrames + before + after) * step;
     const std::string screen = world.ActiveScreen();
     const std::string where = s.whereFn ? s.whereFn() : "";
     if (screen != s.screen || where != s.where) Write("# " + screen + (where.empty() ? "" : " " + where));
-    if (screen != s.screen) Write("wait-screen " + screen + " 120");
-    s.screen = screen;
     s.where = where;
+    // The runner's wait-screen also waits out a change still to come, which this command
+    // did not: that change is waited for before a later one.
+    if (screen != s.screen && !world.ScreenChangePending()) {
+        Write("wait-screen " + screen + " 120");
+        s.screen = screen;
+    }
 }
 
 // The end of the file, at most kMaxBytes of it, from a regular file only: a directory, a
@@ -243,7 +275,7 @@ void SessionLog::Start(const std::string& dir) {
     s.partial = false;
     s.screen.clear();
     s.where.clear();
-    s.lastTime = World::Get().Clock().now;
+    s.lastTime = World::Get().Clock().now + Engine::kFixedStep;  // the launch plays a frame
     if (!Rewrite(s)) {
         // No room for the rotated copy: the old file stays as it is and this session follows it.
         s.fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -263,6 +295,7 @@ void SessionLog::Start(const std::string& dir) {
 void SessionLog::Stop() {
     State& s = S();
     if (s.fd < 0) return;
+    Lead("");  // the time played after the last input
     Write("# quit");
     ::close(s.fd);
     s.fd = -1;
@@ -274,18 +307,18 @@ const std::string& SessionLog::Path() { return S().path; }
 
 void SessionLog::Tap(const Binding& binding) {
     if (!Active() || !binding.Bound()) return;
-    Lead();
+    Lead("tap");
     Write("tap " + binding.text);
 }
 
 void SessionLog::Note(const std::string& command) {
     if (!Active()) return;
-    Lead();
+    Lead(command);
     Write(command);
 }
 
 void SessionLog::Before() {
-    if (Active()) Lead();
+    if (Active()) Lead("tap");
 }
 
 void SessionLog::Line(const std::string& command) {
