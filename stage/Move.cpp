@@ -18,14 +18,17 @@ void Move::OnMove(const std::string& sceneName, const std::function<void(engine:
     // Locations lie directly under GameScenes/; a saved name with a path in it names none.
     bool plain = !sceneName.empty() && sceneName.find_first_of("/\\") == std::string::npos;
     if (!plain || !engine::Resources::TemplateExists(path)) {
-        engine::Log::Error("no place \"" + sceneName + "\" (GameScenes/" + sceneName + ".yaml)");
+        // The name may be a stored value of any length: quoted cut.
+        const bool shortName = sceneName.size() <= 80;
+        engine::Log::Error("no place " + engine::Log::Quote(sceneName) +
+                           (shortName ? " (GameScenes/" + sceneName + ".yaml)" : std::string(" under GameScenes/")));
         return;
     }
     std::string error;
     // Built before the old location goes; both exist until the end of the frame.
     engine::Obj next = engine::Resources::Instantiate(path, stage, &error);
     if (!next.Valid()) {
-        engine::Log::Error("place \"" + sceneName + "\" cannot be built: " + error);
+        engine::Log::Error("place " + engine::Log::Quote(sceneName) + " cannot be built: " + error);
         return;
     }
     now.Destroy();
