@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <map>
 #include <set>
 
 #include "app/RunnerHooks.h"
 #include "platform/Button.h"
+#include "platform/Clipboard.h"
 #include "platform/Engine.h"
 #include "app/GameProbe.h"
 #include "platform/Input.h"
@@ -332,6 +334,22 @@ bool Runner::ExecLine(const std::vector<std::string>& a, std::string& reason) {
         for (size_t i = 1; i < points.size(); ++i) Input::Queue({PointerEvent::Move, points[i].x, points[i].y});
         Input::Queue({PointerEvent::Up, points.back().x, points.back().y});
         RunFrames(1);
+        return true;
+    }
+    if (cmd == "clipboard") {
+        // What the clipboard holds for the next paste: the rest of the line, or nothing.
+        // A clipboard of the runner's own from here on: the machine's may be unreachable
+        // (headless) or hold anything.
+        auto held = std::make_shared<std::string>();
+        for (size_t i = 1; i < a.size(); ++i) *held += (i > 1 ? " " : "") + a[i];
+        Clipboard::SetBackend({[held](const std::string& text) {
+                                   *held = text;
+                                   return true;
+                               },
+                               [held](std::string& out) {
+                                   out = *held;
+                                   return !out.empty();
+                               }});
         return true;
     }
     if (cmd == "tap-object") return need(1) && TapObject(a[1], reason);

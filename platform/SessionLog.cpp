@@ -86,7 +86,8 @@ std::string Tail(const std::string& session, std::size_t budget) {
 void Write(const std::string& raw) {
     State& s = S();
     if (s.fd < 0) return;
-    std::string line = raw.substr(0, kMaxLine) + "\n";
+    const bool code = raw.compare(0, 10, "clipboard ") == 0;
+    std::string line = raw.substr(0, code ? SessionLog::kMaxCodeLine + 10 : kMaxLine) + "\n";
     s.current += line;
     if (s.current.size() > SessionLog::kSessionBytes) {
         // A long session keeps its newest lines: what led to a crash is at its end.

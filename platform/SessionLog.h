@@ -38,6 +38,8 @@ public:
     // A session alone keeps at most this much of its newest lines; the rest of the cap is the
     // earlier sessions'.
     static constexpr std::size_t kSessionBytes = kMaxBytes / 2;
+    // The longest line kept whole ("clipboard CODE"); other lines are cut far shorter.
+    static constexpr std::size_t kMaxCodeLine = 32 * 1024;
 
     // Exposed for tests: what is kept of an earlier file's text before a new session starts,
     // within `budget` bytes, keeping the last crashed session's tail. `endedCleanly` tells

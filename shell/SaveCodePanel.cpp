@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Registry.h"
+#include "platform/SessionLog.h"
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "audio/AudioManager.h"
@@ -89,9 +90,20 @@ void SaveCodePanel::OnEnter() {
     EnterCode(code);
 }
 
+// What was read is outside input: the session log holds a code that was entered (game data
+// only, never whatever else the clipboard held) for its replay to enter too.
+static void RecordEntered(const std::string& code, SaveCode::Result result) {
+    const bool blank = code.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (result != SaveCode::Result::Entered) engine::SessionLog::Note(blank ? "clipboard" : "clipboard refused");
+    else if (code.size() <= engine::SessionLog::kMaxCodeLine) engine::SessionLog::Note("clipboard " + code);
+    else engine::SessionLog::Note("# a save code of " + std::to_string(code.size()) + " bytes was entered: too long to keep");
+}
+
 void SaveCodePanel::EnterCode(const std::string& code) {
     engine::PreferenceStore& store = engine::PreferenceStore::Get();
-    switch (SaveCode::Enter(code, store)) {
+    const SaveCode::Result result = SaveCode::Enter(code, store);
+    RecordEntered(code, result);
+    switch (result) {
         case SaveCode::Result::Empty:
             Say("Copy a save code first, then tap here.", "先にセーブコードをコピーしてから、ここをタップしてください。");
             return;
