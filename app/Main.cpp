@@ -12,6 +12,7 @@
 #include "app/Explorer.h"
 #include "app/Runner.h"
 #include "app/StateSheets.h"
+#include "app/UiAudit.h"
 #endif
 #include "app/Services.h"
 #include "platform/Browser.h"
@@ -31,7 +32,9 @@ void Usage() {
                  "       game [--data-root DIR] --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play]...\n"
                  "                      [--max-states N] [--start FILE.play[:LINE]] [--exact-bar]\n"
                  "       game [--data-root DIR] [--lang ja|en] --state-sheets DIR [--walkthrough FILE.play]\n"
-                 "       game [--data-root DIR] --check-item-uses [--walkthrough FILE.play]\n");
+                 "       game [--data-root DIR] --check-item-uses [--walkthrough FILE.play]\n"
+                 "       game [--data-root DIR] --audit-ui [--report FILE.json] [--script FILE.play] [--lang en|ja]\n"
+                 "                      [--scale 100|125|150] [--known FILE]\n");
 }
 }  // namespace
 
@@ -45,9 +48,9 @@ int main(int argc, char** argv) {
     std::string script, failShot, lang;
     bool checkData = false;
     bool drawAlways = false;
-    bool explore = false;
+    bool explore = false, audit = false;
     int review = 0;                        // 1: the state sheets, 2: the item-use check
-    std::vector<std::string> exploreArgs;  // everything after --explore (or a review) is its own
+    std::vector<std::string> exploreArgs;  // everything after --explore (or a review, or --audit-ui) is its own
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -70,8 +73,8 @@ int main(int argc, char** argv) {
             review = a == "--state-sheets" ? 1 : 2;
             exploreArgs.assign(argv + i + 1, argv + argc);
             break;
-        } else if (a == "--explore") {
-            explore = true;
+        } else if (a == "--explore" || a == "--audit-ui") {
+            (a == "--explore" ? explore : audit) = true;
             exploreArgs.assign(argv + i + 1, argv + argc);
             break;
         }
@@ -92,7 +95,7 @@ int main(int argc, char** argv) {
         }
     }
 #ifdef GAME_NO_TOOLS
-    if (checkData || !script.empty() || explore || review) {
+    if (checkData || !script.empty() || explore || review || audit) {
         std::fprintf(stderr, "this build has no data checker, no play-script runner and no explorer\n");
         return 2;
     }
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     if (checkData) return app::CheckData(options.dataRoot);
     if (explore) return app::Explorer::Main(exploreArgs, options, lang);
     if (review) return app::StateSheets::Main(exploreArgs, options, lang, review == 1);
+    if (audit) return app::UiAudit::Main(exploreArgs, options, argv[0]);
 #endif
 
     options.drawOnDemand = options.headless && !script.empty() && !drawAlways;

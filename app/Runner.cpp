@@ -79,6 +79,7 @@ int Runner::Run() {
             if (!screenshotOnFail_.empty() && Engine::Get().Booted()) Engine::Get().Render().SaveScreenshot(screenshotOnFail_);
             return 1;
         }
+        if (afterLine) afterLine(number);
     }
     if (launched_) Engine::Get().Quit();
     std::printf("%s: all lines passed\n", file_.c_str());

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     // Where a tap reaches the topmost shown button bound to "Class.Handler [arg]"; false,
     // with the reason, when there is none or it is covered.
     static bool BindingPoint(const std::string& binding, engine::Vec2& at, std::string& reason);
+    // Called after each line that passed, with its number (the UI audit looks at every screen).
+    std::function<void(int line)> afterLine;
 
 private:
     bool Exec(const std::vector<std::string>& args, std::string& reason);

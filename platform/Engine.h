@@ -113,10 +113,11 @@ public:
         std::function<void()> shown;               // the process's first frame is drawn
     };
     void AddService(Service service);
+    // The tree's own drawing, without the draw hooks and overlays (a fade, the banner).
+    void RecordTree(DrawList& list);
 
 private:
     void PollEvents();
-    void RecordTree(DrawList& list);  // the tree's own drawing, without the hooks
     void Record(DrawList& list);
     void Paint();
     void Pace();

@@ -51,6 +51,7 @@ public:
     void SetBeforeRead(std::function<void()> beforeRead) { beforeRead_ = std::move(beforeRead); }
     // The picture a read draws again at the canvas's size when the window shows it smaller.
     void SetPicture(const DrawList* shown) { picture_ = shown; }
+    const DrawList* ShownPicture() const { return picture_; }
     // The last drawn frame at the canvas's size, RGBA bytes, rows top to bottom.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
     bool SaveScreenshot(const std::string& path);

@@ -21,14 +21,16 @@ const std::string& Text::Shown() const {
     return text;
 }
 
-void Text::Draw(DrawContext& ctx, const Rect& rect) {
+void Text::Draw(DrawContext& ctx, const Rect& rect) { ctx.DrawText(Shown(), Style(), rect); }
+
+TextStyle Text::Style() const {
     TextStyle style;
     style.size = size;
     style.color = color;
     style.align = align == "left" ? Align::Left : align == "right" ? Align::Right : Align::Center;
     style.valign = valign == "top" ? VAlign::Top : valign == "bottom" ? VAlign::Bottom : VAlign::Middle;
     style.wrap = wrap;
-    ctx.DrawText(Shown(), style, rect);
+    return style;
 }
 
 void RegisterTextWidget() {

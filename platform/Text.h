@@ -21,6 +21,8 @@ public:
     // What is shown now, in the system language.
     const std::string& Shown() const;
 
+    // How it is drawn: size, colour, alignment, wrapping.
+    TextStyle Style() const;
     void Draw(DrawContext& ctx, const Rect& rect) override;
 
     // Set once at start from the system language.
