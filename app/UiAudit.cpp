@@ -159,6 +159,9 @@ public:
         for (const char* k : kKinds) std::printf(" %s %d", k, counts[k]);
         if (!knownFile.empty()) std::printf("; %d known, %d new", old, fresh);
         std::printf("\n");
+        if (!knownFile.empty() && fresh > 0)
+            std::printf("mend what is new above, or, where it must wait, add its line (LANG SCALE KIND OBJECT) to %s\n",
+                        knownFile.c_str());
         std::string prefix = lang + " " + std::to_string(scale_) + " ";
         for (const std::string& gone : known)
             if (gone.rfind(prefix, 0) == 0) std::printf("mended (take it off the list): %s\n", gone.c_str());
