@@ -6,6 +6,7 @@
 #include "script/LocationScript.h"
 #include "script/LockCatalog.h"
 #include "script/LockFeedback.h"
+#include "script/ViewCue.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
@@ -219,8 +220,11 @@ std::vector<engine::Obj> GameStateProbe::Passing() {
     // A row of entered presses only echoes the last presses. Once its lock is open the
     // presses still fill it, and the rows of a four-button lock alone are over a thousand
     // screens that differ in nothing else.
-    for (const engine::Obj& o : engine::World::Get().AllObjects())
+    // An item view's cue only teaches; whether it was learnt is kept beside the save.
+    for (const engine::Obj& o : engine::World::Get().AllObjects()) {
         if (o.Name() == "entered") out.push_back(o);
+        if (auto* cue = o.GetComponent<ViewCue>()) out.push_back(cue->cue);
+    }
     return out;
 }
 

@@ -9,7 +9,10 @@ void Item16Manager::OnStart() {
     DestroyIf(item17, Found(Items::CrownCoin));
 }
 
-void Item16Manager::Onclick_image1() { OpenLid(image1, image2); }
+void Item16Manager::Onclick_image1() {
+    PictureUsed();
+    OpenLid(image1, image2);
+}
 
 void Item16Manager::OnGetItem17() {
     item17.Destroy();

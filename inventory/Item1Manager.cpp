@@ -7,8 +7,14 @@ void Item1Manager::OnStart() {
     image2.Hide();
 }
 
-void Item1Manager::Onclick_image1() { OpenLid(image1, image2); }
-void Item1Manager::Onclick_image2() { CloseLid(image1, image2); }
+void Item1Manager::Onclick_image1() {
+    PictureUsed();
+    OpenLid(image1, image2);
+}
+void Item1Manager::Onclick_image2() {
+    PictureUsed();
+    CloseLid(image1, image2);
+}
 
 namespace {
 const bool registered = engine::Script<Item1Manager>()

@@ -11,6 +11,7 @@ void Item5Manager::OnStart() {
 }
 
 void Item5Manager::Onclick_image1() {
+    PictureUsed();
     Click();
     image1.Destroy();
     image2.Show();
@@ -20,6 +21,7 @@ void Item5Manager::Onclick_image1() {
 }
 
 void Item5Manager::Onclick_image2() {
+    PictureUsed();
     Click();
     image2.Hide();
     image3.Show();

@@ -11,6 +11,7 @@ void Item9Manager::OnStart() {
 }
 
 void Item9Manager::Onclick_beer() {
+    PictureUsed();
     Click();
     beer.Destroy();
     G().beer_ok = true;
@@ -18,7 +19,12 @@ void Item9Manager::Onclick_beer() {
 }
 
 void Item9Manager::Onclick_dish1() {
-    if (!G().beer_ok) return;
+    // The mug stands on the cover.
+    if (!G().beer_ok) {
+        Ignored();
+        return;
+    }
+    PictureUsed();
     OpenLid(dish1, dish2);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "script/ViewActions.h"
+#include "script/ViewCue.h"
 #include "platform/Text.h"
 #include "audio/AudioManager.h"
 #include "state/Global.h"
@@ -297,13 +298,20 @@ void LocationScript::HideWithClick(engine::Obj o) {
 }
 
 void LocationScript::TakeOut(int result, int consumed) {
+    PictureUsed();
     if (ItemBar* bar = Bar()) ViewActions::TakeOut(*bar, *this, result, consumed);
 }
 
 void LocationScript::Combine(int needed, int result, int a, int b) {
-    if (!Selected(needed)) MissedItem();
+    if (!Selected(needed)) {
+        MissedItem();
+        return;
+    }
+    PictureUsed();
     if (ItemBar* bar = Bar()) ViewActions::Combine(*bar, *this, needed, result, a, b);
 }
+
+void LocationScript::PictureUsed() const { ViewCue::Done(object()); }
 
 void LocationScript::Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem) const {
     Success();

@@ -139,6 +139,8 @@ protected:
     // `needed` selected); then the view closes itself
     void TakeOut(int result, int consumed);
     void Combine(int needed, int result, int a, int b);
+    // An item view's picture did what it does: its cue has been learnt.
+    void PictureUsed() const;
 
     // --- the solve step: success, the lock's own changes, the flag, a save, then the item
     void Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem = -1) const;
