@@ -47,12 +47,13 @@ State Read(const std::string& dir, const std::string& scratch) {
 
 enum class Stops { None, AfterFlush, AtInput };
 
-pid_t Start(const std::vector<std::string>& args, Stops stops) {
+// The child's output goes to `out` (its reasons, when a run fails), else nowhere.
+pid_t Start(const std::vector<std::string>& args, Stops stops, const std::string& out = "/dev/null") {
     pid_t pid = fork();
     if (pid != 0) return pid;
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
+    int sink = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(sink, 1);
+    dup2(sink, 2);
     if (stops == Stops::AfterFlush) setenv("GAME_STOP_AFTER_FLUSH", "1", 1);
     if (stops == Stops::AtInput) setenv("GAME_STOP_AT_INPUT", "1", 1);
     std::vector<char*> argv;
@@ -89,16 +90,28 @@ TEST_F(KillTest, ContinueRestoresExactlyASavedStateAfterEveryKill) {
     // right before and after every input (and once it has quit).
     auto run = [&](Stops stops, std::vector<State>& states) {
         const std::string dir = root_ + (stops == Stops::AfterFlush ? "/reference" : "/boundaries");
-        pid_t pid = Start(Walkthrough(dir), stops);
+        const std::string out = root_ + (stops == Stops::AfterFlush ? "/reference.out" : "/boundaries.out");
+        pid_t pid = Start(Walkthrough(dir), stops, out);
         for (;;) {
             int status = 0;
             ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+            // A stop by the terminal (a run in the background) is no stop of the game's own.
+            if (WIFSTOPPED(status) && WSTOPSIG(status) != SIGSTOP) {
+                kill(pid, SIGCONT);
+                continue;
+            }
             if (WIFSTOPPED(status)) {
                 states.push_back(Read(dir, scratch));
                 kill(pid, SIGCONT);
                 continue;
             }
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the walkthrough failed";
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                std::ifstream in(out);
+                std::string line, failed;
+                while (std::getline(in, line))
+                    if (line.rfind("[debug]", 0) != 0) failed += line + "\n";
+                FAIL() << "the walkthrough failed:\n" << failed.substr(failed.size() > 2000 ? failed.size() - 2000 : 0);
+            }
             break;
         }
         states.push_back(Read(dir, scratch));
@@ -142,6 +155,10 @@ TEST_F(KillTest, ContinueRestoresExactlyASavedStateAfterEveryKill) {
             pid_t got = waitpid(pid, &status, WUNTRACED | (timed ? WNOHANG : 0));
             ASSERT_GE(got, 0);
             if (got == pid && WIFEXITED(status)) FAIL() << "the walkthrough ended before the kill";
+            if (got == pid && WIFSTOPPED(status) && WSTOPSIG(status) != SIGSTOP) {
+                kill(pid, SIGCONT);
+                continue;
+            }
             if (got == pid && WIFSTOPPED(status)) {
                 ++seen;
                 if (atFlush && seen == target) {
