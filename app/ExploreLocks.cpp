@@ -80,7 +80,7 @@ void ExploreLocks::Refresh() {
             for (const auto& t : taps) out.push_back("tap " + t);
             return out;
         };
-        macros_.push_back({name, lines(solve), true});
+        macros_.push_back({name, lines(solve), !info.open});
         macros_.push_back({name, lines(lock.EntryTaps(info.script, wrong)), false});
     }
 }

@@ -16,7 +16,7 @@ public:
     struct Macro {
         std::string lock;                // "Script.field"
         std::vector<std::string> lines;  // runner lines
-        bool solves = false;             // the solution, not the wrong entry
+        bool opens = false;              // the solution, while the lock is closed
     };
     // Reads the locks of the screen as it stands. A lock whose solution no input can make
     // is a problem, reported once.

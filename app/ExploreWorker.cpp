@@ -95,6 +95,109 @@ ExploreWorker::ExploreWorker() : runner_("", "") {
     if (GameProbe* probe = GameProbe::Get()) keys_ = probe->ProgressKeys();
     for (size_t k = 0; k < keys_.size(); ++k)
         if (keys_[k].rfind("positions", 0) == 0) slotKeys_.push_back(k);
+    ReadCatalog();
+}
+
+void ExploreWorker::ReadCatalog() {
+    GameProbe* probe = GameProbe::Get();
+    if (!probe) return;
+    std::unordered_map<std::string, size_t> partNumbers;
+    for (auto& lock : probe->AllLocks()) {
+        Catalog::Entry e{lock.name, lock.file, lock.object, lock.field, {}, lock.problem};
+        flags_.push_back(lock.flag);
+        for (const auto& part : lock.clue) {
+            auto it = partNumbers.find(part);
+            if (it == partNumbers.end()) {
+                it = partNumbers.emplace(part, catalog_.parts.size()).first;
+                catalog_.parts.push_back(part);
+            }
+            e.clue.push_back(it->second);
+        }
+        lockNumbers_.emplace(e.name, catalog_.locks.size());
+        catalog_.locks.push_back(std::move(e));
+    }
+}
+
+void ExploreWorker::Catalog::Write(Wire& w) const {
+    w.Lines(parts);
+    w.Count(locks.size());
+    for (const auto& e : locks) {
+        w.Lines({e.name, e.file, e.object, e.field, e.problem});
+        w.Count(e.clue.size());
+        for (size_t p : e.clue) w.Count(p);
+    }
+}
+
+bool ExploreWorker::Catalog::Read(Wire& w) {
+    parts = w.Lines();
+    locks.assign(w.Count(), {});
+    for (auto& e : locks) {
+        std::vector<std::string> f = w.Lines();
+        if (f.size() != 5) return false;
+        e.name = f[0], e.file = f[1], e.object = f[2], e.field = f[3], e.problem = f[4];
+        e.clue.resize(w.Count());
+        for (auto& p : e.clue) p = w.Count();
+        if (!w.ok) return false;
+    }
+    return w.ok;
+}
+
+void ExploreWorker::Result::Write(Wire& w) const {
+    w.Str(location);
+    w.Set(got);
+    w.Set(used);
+    w.Count(static_cast<size_t>(held));
+    w.Count(static_cast<size_t>(slots));
+    w.Put((end1 ? 1 : 0) | (end2 ? 2 : 0), 1);
+    for (const Bits* b : {&hintsDone, &hintsListed, &hintsReached, &hintsPermanent, &open, &seen}) w.Set(*b);
+    w.Count(static_cast<size_t>(hints));
+    w.Count(static_cast<size_t>(items));
+    w.Put(cut ? 1 : 0, 1);
+    w.Put(root, 8);
+    for (long v : {screenStates, actions, restores, moves, diverged}) w.Put(static_cast<uint64_t>(v), 8);
+    w.Lines(errors);
+    w.Lines(lockProblems);
+    w.Lines(divergedLines);
+    w.Count(edges.size());
+    for (const auto& e : edges) {
+        w.Str(e.save);
+        w.Str(e.key);
+        w.Lines(e.lines);
+        w.Count(static_cast<size_t>(e.prefix));
+        w.Put(e.after, 8);
+        w.Set(e.opens);
+    }
+}
+
+bool ExploreWorker::Result::Read(Wire& w) {
+    location = w.Str();
+    got = w.Set();
+    used = w.Set();
+    held = static_cast<int>(w.Count());
+    slots = static_cast<int>(w.Count());
+    uint64_t ends = w.Get(1);
+    end1 = ends & 1;
+    end2 = ends & 2;
+    for (Bits* b : {&hintsDone, &hintsListed, &hintsReached, &hintsPermanent, &open, &seen}) *b = w.Set();
+    hints = static_cast<int>(w.Count());
+    items = static_cast<int>(w.Count());
+    cut = w.Get(1) != 0;
+    root = w.Get(8);
+    for (long* v : {&screenStates, &actions, &restores, &moves, &diverged}) *v = static_cast<long>(w.Get(8));
+    errors = w.Lines();
+    lockProblems = w.Lines();
+    divergedLines = w.Lines();
+    edges.assign(w.Count(), {});
+    for (auto& e : edges) {
+        if (!w.ok) break;
+        e.save = w.Str();
+        e.key = w.Str();
+        e.lines = w.Lines();
+        e.prefix = static_cast<int>(w.Count());
+        e.after = w.Get(8);
+        e.opens = w.Set();
+    }
+    return w.ok;
 }
 
 bool ExploreWorker::Line(const std::string& line) {
@@ -389,7 +492,7 @@ std::vector<ExploreWorker::Action> ExploreWorker::Enumerate(const Node& node) {
     for (const auto& macro : locks_.Macros()) {
         bool entered = false;
         for (int a : node.path) entered = entered || table_[a].lock == macro.lock;
-        if (!entered) out.push_back({macro.lines, false, macro.lock});
+        if (!entered) out.push_back({macro.lines, false, macro.lock, macro.opens});
     }
     return out;
 }
@@ -397,25 +500,43 @@ std::vector<ExploreWorker::Action> ExploreWorker::Enumerate(const Node& node) {
 void ExploreWorker::Facts(Result& r) {
     GameProbe* probe = GameProbe::Get();
     probe->Location(r.location);
-    for (int n = 0; n < 64; ++n) {
+    r.items = probe->ItemCount();
+    for (int n = 0;; ++n) {
         std::string s;
         if (!probe->Status(n, s)) break;
-        if (s == "got") r.got |= 1ull << n;
-        if (s == "used") r.used |= 1ull << n;
+        if (s == "got") {
+            r.got.Set(static_cast<size_t>(n));
+            ++r.held;
+        }
+        if (s == "used") r.used.Set(static_cast<size_t>(n));
     }
     for (int i = 0;; ++i) {
         int item;
         if (!probe->Slot(i, item)) break;
-        if (item != -1) ++r.held;
+        ++r.slots;
     }
     probe->Flag("from_end1", r.end1);
     probe->Flag("from_end2", r.end2);
-    r.items = std::min(probe->ItemCount(), 64);
-    r.hints = std::min(probe->HintCount(), 32);
+    r.hints = probe->HintCount();
     for (int n = 1; n <= r.hints; ++n) {
-        if (probe->HintDone(n)) r.hintsDone |= 1u << (n - 1);
-        if (probe->HintPermanent(n)) r.hintsPermanent |= 1u << (n - 1);
+        size_t bit = static_cast<size_t>(n - 1);
+        if (probe->HintDone(n)) r.hintsDone.Set(bit);
+        if (probe->HintPermanent(n)) r.hintsPermanent.Set(bit);
+        if (probe->HintReached(n)) r.hintsReached.Set(bit);
     }
+    for (int n : probe->HintsListed())
+        if (n >= 1) r.hintsListed.Set(static_cast<size_t>(n - 1));
+    for (size_t i = 0; i < flags_.size(); ++i) {
+        bool open = false;
+        if (probe->Flag(flags_[i], open) && open) r.open.Set(i);
+    }
+}
+
+void ExploreWorker::Seen(Result& r) {
+    if (catalog_.parts.empty()) return;
+    std::vector<char> shown = GameProbe::Get()->Shown(catalog_.parts);
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]) r.seen.Set(i);
 }
 
 bool ExploreWorker::Restore(const std::string& save, const Node& node, Result& r) {
@@ -441,7 +562,8 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
             if (line.error && r.errors.size() < 8) r.errors.push_back(line.text);
         Log::ClearRecent();
         for (const auto& p : locks_.Problems())
-            if (r.errors.size() < 8) r.errors.push_back(p);
+            if (std::find(r.lockProblems.begin(), r.lockProblems.end(), p) == r.lockProblems.end())
+                r.lockProblems.push_back(p);
     };
 
     Relaunch(save);
@@ -458,6 +580,7 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
     std::vector<Exit> exits;
     collectErrors();
     if (EncodeSave() != save) {
+        Seen(r);
         // The game moved on by itself (a ride that ends): that is the only way on.
         Edge e;
         e.save = EncodeSave();
@@ -486,6 +609,7 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
     static const bool trace = std::getenv("EXPLORE_TRACE") != nullptr;
     auto addNode = [&](uint64_t fp, std::vector<int> path) {
         nodes.push_back({fp, std::move(path), GameProbe::Get()->MemoryState()});
+        Seen(r);
         walks.emplace_back();
         byFp.emplace(fp, nodes.size() - 1);
         if (trace) {
@@ -647,9 +771,13 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
         Edge e;
         e.save = x.save;
         e.key = x.key;
-        for (int act : pathTo(x.from))
+        std::vector<int> acts = pathTo(x.from);
+        acts.push_back(x.action);
+        for (int act : acts) {
             for (const auto& l : table_[act].lines) e.lines.push_back(l);
-        for (const auto& l : table_[x.action].lines) e.lines.push_back(l);
+            auto lock = lockNumbers_.find(table_[act].lock);
+            if (table_[act].opens && lock != lockNumbers_.end()) e.opens.Set(lock->second);
+        }
         e.prefix = prefix;
         e.after = x.after;
         auto it = edgeOf.find(e.key);

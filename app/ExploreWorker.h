@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ExploreLocks.h"
+#include "app/ExploreWire.h"
 #include "app/Runner.h"
 
 namespace app {
@@ -23,29 +24,48 @@ public:
         std::vector<std::string> lines;  // play-script lines from the relaunch on
         int prefix = 0;                  // how many of them continue the saved game
         uint64_t after = 0;              // the screen state right after the save changed
+        Bits opens;                      // locks (by catalogue number) whose solution the lines enter while closed
     };
+    // The game's locks as the worker's catalogue numbers them, with the parts of their clues.
+    struct Catalog {
+        struct Entry {
+            std::string name, file, object, field;
+            std::vector<size_t> clue;  // numbers into parts
+            std::string problem;       // "" unless no input can make its solution
+        };
+        std::vector<Entry> locks;
+        std::vector<std::string> parts;  // "template" or "template:object"
+        void Write(Wire& w) const;
+        bool Read(Wire& w);
+    };
+    // What one visit found; it travels from a worker to the explorer as it is.
     struct Result {
         std::string location;
-        uint64_t got = 0, used = 0;  // items by status, one bit each
-        int held = 0;                // filled slots
+        Bits got, used;              // items by status
+        int held = 0;                // items whose status is held
+        int slots = 0;               // the bar's slots
         bool end1 = false, end2 = false;
-        uint32_t hintsDone = 0;       // bit n-1: hint n is gone
-        uint32_t hintsPermanent = 0;  // bit n-1: hint n never goes
+        Bits hintsDone, hintsListed, hintsReached, hintsPermanent;
         int hints = 0;
         int items = 0;                // items the game can give
+        Bits open;                    // locks open in the saved game
+        Bits seen;                    // clue parts some screen state of the visit shows
         uint64_t root = 0;            // the screen state after continuing
         std::vector<Edge> edges;
         // Figures of the visit.
         long screenStates = 0, actions = 0, restores = 0, moves = 0, diverged = 0;
         std::vector<std::string> errors;  // error-log lines of the game during the visit
+        std::vector<std::string> lockProblems;  // "Script.field: why" for locks the screen cannot enter
         bool cut = false;                 // the screen states ran past any sensible number
         std::vector<std::string> divergedLines;  // the first replay that did not come back, from the relaunch on
+        void Write(Wire& w) const;
+        bool Read(Wire& w);
     };
-
     ExploreWorker();
     // Starts a new game on an empty store and returns its first save; with start lines,
     // plays them first (a play script from a new game) and returns where they leave it.
     bool NewGame(const std::vector<std::string>& start, std::string& save, std::string& error);
+    const Catalog& Locks() const { return catalog_; }
     Result Visit(const std::string& save);
     // A visit that finds more screen states than this is cut short: something on the screen
     // keeps making new ones.
@@ -67,6 +87,7 @@ private:
         std::vector<std::string> lines;
         bool meta = false;  // a screen of the shell: tried once per memory state
         std::string lock;   // the lock an entry is for: one entry per lock on a path
+        bool opens = false; // the solution of a lock still closed
     };
 
     bool Line(const std::string& line);
@@ -90,8 +111,11 @@ private:
     bool animations_ = true;
     std::vector<std::string> keys_;
     std::vector<size_t> slotKeys_;  // indices of the slots' keys in keys_
-public:
-    const std::vector<std::string>& LockProblems() const { return locks_.Problems(); }
+    Catalog catalog_;
+    std::unordered_map<std::string, size_t> lockNumbers_;  // "Script.field" -> catalogue number
+    std::vector<std::string> flags_;                       // by catalogue number: the flag of its opening
+    void ReadCatalog();
+    void Seen(Result& r);
 };
 
 }  // namespace app

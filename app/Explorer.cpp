@@ -10,7 +10,9 @@
 #include <set>
 #include <tuple>
 
+#include "app/ExploreChart.h"
 #include "app/ExploreGraph.h"
+#include "app/ExploreWire.h"
 #include "app/Runner.h"
 
 #ifndef __EMSCRIPTEN__
@@ -86,79 +88,7 @@ int Explorer::Run(const ExploreOptions&) {
 
 namespace {
 
-// Messages between the explorer and its workers: a 32-bit length, then the payload.
-class Wire {
-public:
-    std::string buf;
-    size_t at = 0;
-    bool ok = true;
-
-    void Put(uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) buf += static_cast<char>((v >> (8 * i)) & 0xff);
-    }
-    void Str(const std::string& s) {
-        Put(s.size(), 4);
-        buf += s;
-    }
-    uint64_t Get(int bytes) {
-        if (at + bytes > buf.size()) {
-            ok = false;
-            return 0;
-        }
-        uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(buf[at + i])) << (8 * i);
-        at += bytes;
-        return v;
-    }
-    std::string Str() {
-        size_t n = Get(4);
-        if (!ok || at + n > buf.size()) {
-            ok = false;
-            return "";
-        }
-        std::string s = buf.substr(at, n);
-        at += n;
-        return s;
-    }
-};
-
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, char* p, size_t n) {
-    while (n > 0) {
-        ssize_t r = read(fd, p, n);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
-}
-
-bool Send(int fd, const std::string& payload) {
-    uint32_t n = static_cast<uint32_t>(payload.size());
-    char head[4] = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff), static_cast<char>((n >> 16) & 0xff),
-                    static_cast<char>((n >> 24) & 0xff)};
-    return WriteAll(fd, head, 4) && WriteAll(fd, payload.data(), payload.size());
-}
-
-bool Receive(int fd, std::string& payload) {
-    unsigned char head[4];
-    if (!ReadAll(fd, reinterpret_cast<char*>(head), 4)) return false;
-    uint32_t n = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<uint32_t>(head[3]) << 24);
-    payload.resize(n);
-    return ReadAll(fd, payload.data(), n);
-}
-
+// Requests of the explorer: 'N' a new game (after the start's lines), 'V' a visit.
 [[noreturn]] void WorkerMain(int in, int out, const ExploreOptions& options) {
     engine::EngineOptions eo = options.engine;
     eo.headless = true;
@@ -183,49 +113,19 @@ bool Receive(int fd, std::string& payload) {
         Wire rep;
         if (kind == 'N') {
             std::string save;
-            std::vector<std::string> start;
-            size_t n = req.Get(4);
-            for (size_t i = 0; i < n && req.ok; ++i) start.push_back(req.Str());
-            bool ok = worker.NewGame(start, save, error);
+            bool ok = worker.NewGame(req.Lines(), save, error);
             rep.Put(ok ? 1 : 0, 1);
             rep.Str(ok ? save : error);
+            worker.Locks().Write(rep);
         } else if (kind == 'V') {
             uint32_t id = static_cast<uint32_t>(req.Get(4));
             std::string save = req.Str();
-            ExploreWorker::Result r = worker.Visit(save);
             rep.Put(id, 4);
-            rep.Str(r.location);
-            rep.Put(r.got, 8);
-            rep.Put(r.used, 8);
-            rep.Put(static_cast<uint64_t>(r.held), 2);
-            rep.Put((r.end1 ? 1 : 0) | (r.end2 ? 2 : 0), 1);
-            rep.Put(r.hintsDone, 4);
-            rep.Put(r.hintsPermanent, 4);
-            rep.Put(static_cast<uint64_t>(r.hints), 1);
-            rep.Put(static_cast<uint64_t>(r.items), 1);
-            rep.Put(r.cut ? 1 : 0, 1);
-            rep.Put(r.root, 8);
-            for (long v : {r.screenStates, r.actions, r.restores, r.moves, r.diverged}) rep.Put(static_cast<uint64_t>(v), 8);
-            rep.Put(r.errors.size(), 4);
-            for (const auto& e : r.errors) rep.Str(e);
-            std::string replay;
-            for (const auto& l : r.divergedLines) replay += l + "\n";
-            rep.Str(replay);
-            rep.Put(r.edges.size(), 4);
-            for (const auto& e : r.edges) {
-                rep.Str(e.save);
-                rep.Str(e.key);
-                std::string lines;
-                for (const auto& l : e.lines) lines += l + "\n";
-                rep.Str(lines);
-                rep.Put(static_cast<uint64_t>(e.prefix), 2);
-                rep.Put(static_cast<uint64_t>(e.lines.size()), 2);
-                rep.Put(e.after, 8);
-            }
+            worker.Visit(save).Write(rep);
         } else {
             break;
         }
-        if (!Send(out, rep.buf)) break;
+        if (!rep.ok || !Send(out, rep.buf)) break;
     }
     engine.Shutdown();
     std::exit(0);  // a worker's own figures are printed at exit
@@ -256,45 +156,117 @@ std::string Json(const std::string& s) {
     return out + "\"";
 }
 
-}  // namespace
+// One run of the explorer: its workers, the graph they find, and what it reports.
+class Exploration {
+public:
+    explicit Exploration(const ExploreOptions& options) : opts_(options) {}
+    ~Exploration() { Shutdown(); }
 
-int Explorer::Run(const ExploreOptions& options) {
+    int Run() {
+        if (!StartWorkers() || !ReadStart() || !FirstState()) return Fail();
+        if (!Loop()) return Fail();
+        Shutdown();
+        took_ = Seconds();
+        growth_.push_back({took_, visited_});
+        return Report();
+    }
+
+private:
     using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    double Seconds() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
+    int Fail() {
+        if (!note_.empty()) std::fprintf(stderr, "explore: %s\n", note_.c_str());
+        Shutdown();
+        return 2;
+    }
 
-    ExploreOptions opts = options;
+    bool StartWorkers();
+    void Shutdown();
+    bool ReadStart();
+    bool FirstState();
+    bool Loop();
+    bool Take(uint32_t id, const std::string& reply);
+    int Report();
+    void PrintFindings(const ExploreGraph::Findings& f);
+    struct LockReport {
+        const ExploreWorker::Catalog::Entry* lock;
+        ExploreGraph::Fairness fair;
+        bool openAtStart;
+    };
+    std::vector<LockReport> Fairness() const;
+    std::string ReportJson(const ExploreGraph::Findings& f, const std::vector<LockReport>& locks) const;
+    int WriteRoutes();
+    int WriteChart(const std::vector<LockReport>& locks) const;
+
+    std::string Where(uint32_t id) const {
+        const auto& s = graph_.At(id);
+        return s.location.empty() ? std::string("?") : s.location;
+    }
+    size_t Steps(uint32_t id) const { return graph_.RouteTo(id).size(); }
+    // The state of a list nearest to a new game.
+    uint32_t Nearest(const std::vector<uint32_t>& states) const {
+        long first = -1;
+        for (uint32_t id : states)
+            if (first < 0 || graph_.Distance(id) < graph_.Distance(static_cast<uint32_t>(first))) first = id;
+        return static_cast<uint32_t>(first < 0 ? 0 : first);
+    }
+
+    ExploreOptions opts_;
+    const Clock::time_point started_ = Clock::now();
+    std::string tempDir_;
+    std::vector<Worker> workers_;
+    std::string note_;  // why the run stopped, for a failure
+
+    ExploreGraph graph_;
+    ExploreWorker::Catalog catalog_;
+    std::vector<std::string> saves_;  // by state id, until visited
+    std::deque<uint32_t> queue_;
+    std::vector<std::string> startLines_;
+    std::string startText_;
+
+    long visited_ = 0, dispatched_ = 0;
+    long screenStates_ = 0, actions_ = 0, restores_ = 0, moves_ = 0, diverged_ = 0;
+    Bits permanent_;
+    int hintCount_ = 0, itemCount_ = 0;
+    std::vector<uint32_t> cut_;  // visits that found no end of screen states
+    std::vector<std::pair<uint32_t, std::string>> divergedVisits_;  // with the first replay that did not come back
+    std::map<std::string, long> errors_;
+    std::map<std::string, uint32_t> lockProblems_;  // "Script.field: why" -> the first state it showed in
+    std::vector<std::pair<double, long>> growth_;
+    double took_ = 0;
+    long end1_ = -1, end2_ = -1;
+};
+
+bool Exploration::StartWorkers() {
     // Nothing of a player's own data is touched: the store lives in memory, logs go nowhere.
-    std::string tempDir;
-    if (opts.engine.dataDir.empty()) {
+    if (opts_.engine.dataDir.empty()) {
         char pattern[] = "/tmp/explore-XXXXXX";
-        if (char* d = mkdtemp(pattern)) tempDir = d;
-        opts.engine.dataDir = tempDir;
+        if (char* d = mkdtemp(pattern)) tempDir_ = d;
+        opts_.engine.dataDir = tempDir_;
     }
     std::fflush(nullptr);
-    const int jobs = std::max(1, opts.jobs);
-    std::vector<Worker> workers(jobs);
-    for (auto& w : workers) {
+    workers_.resize(static_cast<size_t>(std::max(1, opts_.jobs)));
+    for (auto& w : workers_) {
         int down[2], up[2];
         if (pipe(down) != 0 || pipe(up) != 0) {
-            std::perror("explore: pipe");
-            return 2;
+            note_ = std::string("pipe: ") + std::strerror(errno);
+            return false;
         }
         pid_t pid = fork();
         if (pid < 0) {
-            std::perror("explore: fork");
-            return 2;
+            note_ = std::string("fork: ") + std::strerror(errno);
+            return false;
         }
         if (pid == 0) {
             // A worker never outlives the explorer, however that ends.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(down[1]);
             close(up[0]);
-            for (const auto& other : workers) {
+            for (const auto& other : workers_) {
                 if (other.to >= 0) close(other.to);
                 if (other.from >= 0) close(other.from);
             }
-            WorkerMain(down[0], up[1], opts);
+            WorkerMain(down[0], up[1], opts_);
         }
         close(down[0]);
         close(up[1]);
@@ -303,123 +275,116 @@ int Explorer::Run(const ExploreOptions& options) {
         w.from = up[0];
     }
     signal(SIGPIPE, SIG_IGN);
+    return true;
+}
 
-    auto shutdown = [&] {
-        for (auto& w : workers) {
-            if (w.to >= 0) close(w.to);
-            if (w.from >= 0) close(w.from);
-            w.to = w.from = -1;
-        }
-        for (auto& w : workers) {
-            int status = 0;
-            if (w.pid > 0) waitpid(w.pid, &status, 0);
-        }
-        if (!tempDir.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(tempDir, ec);
-        }
-    };
-
-    ExploreGraph graph;
-    std::vector<std::string> saves;  // by state id, until visited
-    std::deque<uint32_t> queue;
-    // The start: a new game, or where the lines of a play script leave it.
-    std::vector<std::string> startLines;
-    std::string startText;
-    if (!opts.start.empty()) {
-        std::string file = opts.start;
-        long upTo = -1;
-        size_t colon = file.rfind(':');
-        int line = 0;
-        if (colon != std::string::npos && ParseInt(file.substr(colon + 1), line)) {
-            upTo = line;
-            file = file.substr(0, colon);
-        }
-        std::ifstream in(file);
-        if (!in) {
-            std::fprintf(stderr, "explore: cannot open %s\n", file.c_str());
-            shutdown();
-            return 2;
-        }
-        std::string text;
-        for (long number = 1; std::getline(in, text) && (upTo < 0 || number <= upTo); ++number) {
-            startText += text + "\n";
-            std::vector<std::string> words;
-            std::string error;
-            if (!SplitWords(text, words, error) || words.empty()) continue;
-            startLines.push_back(text);
-        }
+void Exploration::Shutdown() {
+    for (auto& w : workers_) {
+        if (w.to >= 0) close(w.to);
+        if (w.from >= 0) close(w.from);
+        w.to = w.from = -1;
     }
-    {
-        Wire req;
-        req.Put('N', 1);
-        req.Put(startLines.size(), 4);
-        for (const auto& l : startLines) req.Str(l);
-        std::string reply;
-        if (!Send(workers[0].to, req.buf) || !Receive(workers[0].from, reply)) {
-            std::fprintf(stderr, "explore: the first worker did not start\n");
-            shutdown();
-            return 2;
-        }
-        Wire rep;
-        rep.buf = reply;
-        bool ok = rep.Get(1) != 0;
-        std::string save = rep.Str();
-        if (!ok) {
-            std::fprintf(stderr, "explore: %s\n", save.c_str());
-            shutdown();
-            return 2;
-        }
-        bool added;
-        graph.Add(save, added);
-        saves.push_back(save);
-        queue.push_back(0);
+    for (auto& w : workers_) {
+        int status = 0;
+        if (w.pid > 0) waitpid(w.pid, &status, 0);
+        w.pid = -1;
     }
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir_, ec);
+        tempDir_.clear();
+    }
+}
 
-    long visited = 0, dispatched = 0;
-    long screenStates = 0, actions = 0, restores = 0, moves = 0, diverged = 0;
-    uint32_t permanent = 0;
-    int hintCount = 0, itemCount = 0;
-    std::vector<uint32_t> cut;  // visits that found no end of screen states
-    std::vector<std::pair<uint32_t, std::string>> divergedVisits;  // with the first replay that did not come back
-    std::map<std::string, long> errors;
-    std::vector<std::pair<double, long>> growth;
+// The start: a new game, or where the lines of a play script leave it.
+bool Exploration::ReadStart() {
+    if (opts_.start.empty()) return true;
+    std::string file = opts_.start;
+    long upTo = -1;
+    size_t colon = file.rfind(':');
+    int line = 0;
+    if (colon != std::string::npos && ParseInt(file.substr(colon + 1), line)) {
+        upTo = line;
+        file = file.substr(0, colon);
+    }
+    std::ifstream in(file);
+    if (!in) {
+        note_ = "cannot open " + file;
+        return false;
+    }
+    std::string text;
+    for (long number = 1; std::getline(in, text) && (upTo < 0 || number <= upTo); ++number) {
+        startText_ += text + "\n";
+        std::vector<std::string> words;
+        std::string error;
+        if (!SplitWords(text, words, error) || words.empty()) continue;
+        startLines_.push_back(text);
+    }
+    return true;
+}
+
+bool Exploration::FirstState() {
+    Wire req;
+    req.Put('N', 1);
+    req.Lines(startLines_);
+    std::string reply;
+    if (!Send(workers_[0].to, req.buf) || !Receive(workers_[0].from, reply)) {
+        note_ = "the first worker did not start";
+        return false;
+    }
+    Wire rep;
+    rep.buf = reply;
+    bool ok = rep.Get(1) != 0;
+    std::string save = rep.Str();
+    if (!catalog_.Read(rep)) {
+        note_ = "the first worker's catalogue of locks was cut short";
+        return false;
+    }
+    if (!ok) {
+        note_ = save;
+        return false;
+    }
+    bool added;
+    graph_.Add(save, added);
+    saves_.push_back(save);
+    queue_.push_back(0);
+    return true;
+}
+
+bool Exploration::Loop() {
     double nextReport = 5;
-    bool crashed = false;
-    std::string crashNote;
     auto busy = [&] {
-        for (const auto& w : workers)
+        for (const auto& w : workers_)
             if (w.busyWith >= 0) return true;
         return false;
     };
-
-    while (!crashed && (!queue.empty() || busy())) {
-        for (auto& w : workers) {
-            if (w.busyWith >= 0 || queue.empty()) continue;
-            if (opts.maxStates > 0 && dispatched >= opts.maxStates) break;
-            uint32_t id = queue.front();
-            queue.pop_front();
+    while (!queue_.empty() || busy()) {
+        for (auto& w : workers_) {
+            if (w.busyWith >= 0 || queue_.empty()) continue;
+            if (opts_.maxStates > 0 && dispatched_ >= opts_.maxStates) break;
+            uint32_t id = queue_.front();
+            queue_.pop_front();
             Wire req;
             req.Put('V', 1);
             req.Put(id, 4);
-            req.Str(saves[id]);
+            req.Str(saves_[id]);
             if (!Send(w.to, req.buf)) {
-                crashed = true;
-                crashNote = "a worker stopped taking work";
-                break;
+                note_ = "a worker stopped taking work";
+                return false;
             }
             w.busyWith = id;
-            ++dispatched;
+            ++dispatched_;
         }
         if (!busy()) break;  // the bound is reached, or nothing is left
         std::vector<pollfd> fds;
-        for (const auto& w : workers)
+        for (const auto& w : workers_)
             if (w.busyWith >= 0) fds.push_back({w.from, POLLIN, 0});
         if (poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) continue;
-            break;
+            note_ = std::string("poll: ") + std::strerror(errno);
+            return false;
         }
-        for (auto& w : workers) {
+        for (auto& w : workers_) {
             if (w.busyWith < 0) continue;
             bool ready = false;
             for (const auto& p : fds)
@@ -429,138 +394,173 @@ int Explorer::Run(const ExploreOptions& options) {
             uint32_t id = static_cast<uint32_t>(w.busyWith);
             w.busyWith = -1;
             if (!Receive(w.from, reply)) {
-                crashed = true;
-                crashNote = "a worker ended while visiting state " + std::to_string(id);
-                continue;
+                note_ = "a worker ended while visiting state " + std::to_string(id);
+                return false;
             }
-            Wire rep;
-            rep.buf = std::move(reply);
-            rep.Get(4);
-            ExploreGraph::State& s = graph.At(id);
-            s.visited = true;
-            s.location = rep.Str();
-            s.got = rep.Get(8);
-            s.used = rep.Get(8);
-            s.held = static_cast<int>(rep.Get(2));
-            uint64_t ends = rep.Get(1);
-            s.end1 = ends & 1;
-            s.end2 = ends & 2;
-            s.hintsDone = static_cast<uint32_t>(rep.Get(4));
-            permanent = static_cast<uint32_t>(rep.Get(4));
-            hintCount = static_cast<int>(rep.Get(1));
-            itemCount = static_cast<int>(rep.Get(1));
-            if (rep.Get(1)) cut.push_back(id);
-            s.root = rep.Get(8);
-            screenStates += static_cast<long>(rep.Get(8));
-            actions += static_cast<long>(rep.Get(8));
-            restores += static_cast<long>(rep.Get(8));
-            moves += static_cast<long>(rep.Get(8));
-            diverged += static_cast<long>(rep.Get(8));
-            size_t nerr = rep.Get(4);
-            for (size_t i = 0; i < nerr && rep.ok; ++i) ++errors[rep.Str()];
-            std::string replay = rep.Str();
-            if (!replay.empty()) divergedVisits.push_back({id, std::move(replay)});
-            size_t nedges = rep.Get(4);
-            std::vector<ExploreGraph::Edge> edges;
-            for (size_t i = 0; i < nedges && rep.ok; ++i) {
-                std::string save = rep.Str();
-                std::string key = rep.Str();
-                std::string lines = rep.Str();
-                ExploreGraph::Edge e;
-                e.prefix = static_cast<uint16_t>(rep.Get(2));
-                uint16_t total = static_cast<uint16_t>(rep.Get(2));
-                e.taps = static_cast<uint16_t>(total - std::min(total, e.prefix));
-                e.after = rep.Get(8);
-                bool added;
-                e.to = graph.Add(opts.exactBar ? save : key, added);
-                if (added) {
-                    saves.push_back(save);
-                    queue.push_back(e.to);
-                }
-                e.script = graph.InternScript(lines);
-                edges.push_back(e);
-            }
-            // Visited states keep no save: the graph holds it, and it is not needed again.
-            std::string().swap(saves[id]);
-            graph.At(id).edges = std::move(edges);
-            if (!rep.ok) {
-                crashed = true;
-                crashNote = "a worker's reply for state " + std::to_string(id) + " was cut short";
-            }
-            ++visited;
+            if (!Take(id, reply)) return false;
         }
-        double t = seconds();
+        double t = Seconds();
         if (t >= nextReport) {
-            std::fprintf(stderr, "explore: %.0f s, %ld states visited, %zu found, %zu waiting, %.0f states/s\n", t, visited,
-                         graph.Size(), queue.size(), visited / t);
-            growth.push_back({t, visited});
+            std::fprintf(stderr, "explore: %.0f s, %ld states visited, %zu found, %zu waiting, %.0f states/s\n", t, visited_,
+                         graph_.Size(), queue_.size(), visited_ / t);
+            growth_.push_back({t, visited_});
             nextReport = t + 5;
         }
     }
-    shutdown();
-    const double took = seconds();
-    growth.push_back({took, visited});
-    if (crashed) {
-        std::fprintf(stderr, "explore: %s\n", crashNote.c_str());
-        return 2;
+    return true;
+}
+
+// A worker's reply for a state: its facts, and its edges to states old and new.
+bool Exploration::Take(uint32_t id, const std::string& reply) {
+    Wire rep;
+    rep.buf = reply;
+    rep.Get(4);
+    ExploreWorker::Result r;
+    if (!r.Read(rep)) {
+        note_ = "a worker's reply for state " + std::to_string(id) + " was cut short";
+        return false;
     }
+    ExploreGraph::State& s = graph_.At(id);
+    s.visited = true;
+    s.location = std::move(r.location);
+    s.got = std::move(r.got);
+    s.used = std::move(r.used);
+    s.held = r.held;
+    s.slots = r.slots;
+    s.end1 = r.end1;
+    s.end2 = r.end2;
+    s.hintsDone = std::move(r.hintsDone);
+    s.hintsListed = std::move(r.hintsListed);
+    s.hintsReached = std::move(r.hintsReached);
+    s.open = std::move(r.open);
+    s.seen = std::move(r.seen);
+    s.root = r.root;
+    permanent_ = r.hintsPermanent;
+    hintCount_ = r.hints;
+    itemCount_ = r.items;
+    if (r.cut) cut_.push_back(id);
+    screenStates_ += r.screenStates;
+    actions_ += r.actions;
+    restores_ += r.restores;
+    moves_ += r.moves;
+    diverged_ += r.diverged;
+    for (const auto& e : r.errors) ++errors_[e];
+    for (const auto& p : r.lockProblems) lockProblems_.emplace(p, id);
+    std::string replay;
+    for (const auto& l : r.divergedLines) replay += l + "\n";
+    if (!replay.empty()) divergedVisits_.push_back({id, std::move(replay)});
+    std::vector<ExploreGraph::Edge> edges;
+    for (auto& re : r.edges) {
+        // The graph keeps an edge's lines in 16 bits: a game past that is refused, not cut.
+        if (re.lines.size() > 0xffff || re.prefix > 0xffff) {
+            note_ = "an edge from state " + std::to_string(id) + " has " + std::to_string(re.lines.size()) +
+                    " lines, more than the 65535 the explorer keeps";
+            return false;
+        }
+        ExploreGraph::Edge e;
+        e.prefix = static_cast<uint16_t>(re.prefix);
+        uint16_t total = static_cast<uint16_t>(re.lines.size());
+        e.taps = static_cast<uint16_t>(total - std::min(total, e.prefix));
+        e.after = re.after;
+        e.opens = std::move(re.opens);
+        bool added;
+        e.to = graph_.Add(opts_.exactBar ? re.save : re.key, added);
+        if (added) {
+            if (graph_.Size() > 0xffffffffull - 1) {
+                note_ = "more than 4294967295 states: past what the explorer numbers";
+                return false;
+            }
+            saves_.push_back(re.save);
+            queue_.push_back(e.to);
+        }
+        std::string lines;
+        for (const auto& l : re.lines) lines += l + "\n";
+        e.script = graph_.InternScript(lines);
+        edges.push_back(std::move(e));
+    }
+    // Visited states keep no save: the graph holds it, and it is not needed again.
+    std::string().swap(saves_[id]);
+    graph_.At(id).edges = std::move(edges);
+    ++visited_;
+    return true;
+}
 
-    graph.Routes();
-    ExploreGraph::Findings f = graph.Analyse(hintCount, permanent, itemCount);
-    auto where = [&](uint32_t id) {
-        const auto& s = graph.At(id);
-        return s.location.empty() ? std::string("?") : s.location;
-    };
-    auto steps = [&](uint32_t id) { return graph.RouteTo(id).size(); };
+std::vector<Exploration::LockReport> Exploration::Fairness() const {
+    std::vector<LockReport> out;
+    for (size_t i = 0; i < catalog_.locks.size(); ++i) {
+        bool openAtStart = graph_.Size() > 0 && graph_.At(0).open.Test(i);
+        LockReport r{&catalog_.locks[i], {}, openAtStart};
+        if (!openAtStart) r.fair = graph_.Fair(i, catalog_.locks[i].clue);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
 
-    std::printf("explored %ld progress states, %zu transitions in %.1f s with %d jobs (%.0f states/s)%s\n", visited,
-                graph.EdgeCount(), took, jobs, visited / std::max(took, 1e-9), f.open ? ", bounded: some states not visited" : "");
-    std::printf("  screen states %ld, actions %ld, relaunches %ld, moves back %ld, diverged replays %ld\n", screenStates,
-                actions, restores, moves, diverged);
+void Exploration::PrintFindings(const ExploreGraph::Findings& f) {
+    std::printf("explored %ld progress states, %zu transitions in %.1f s with %zu jobs (%.0f states/s)%s\n", visited_,
+                graph_.EdgeCount(), took_, workers_.size(), visited_ / std::max(took_, 1e-9),
+                f.open ? ", bounded: some states not visited" : "");
+    std::printf("  screen states %ld, actions %ld, relaunches %ld, moves back %ld, diverged replays %ld\n", screenStates_,
+                actions_, restores_, moves_, diverged_);
     std::printf("dead ends: %zu\n", f.deadEnds.size());
     for (size_t i = 0; i < f.deadEnds.size() && i < 10; ++i)
-        std::printf("  state %u at %s, %zu steps from a new game\n", f.deadEnds[i], where(f.deadEnds[i]).c_str(),
-                    steps(f.deadEnds[i]));
-    std::printf("stale hints: %zu\n", f.staleHints.size());
-    for (const auto& s : f.staleHints) {
-        long first = -1;
-        for (uint32_t id : s.states)
-            if (first < 0 || graph.Distance(id) < graph.Distance(static_cast<uint32_t>(first))) first = id;
-        std::printf("  hint %d stays for good in %zu states, the nearest at %s, %zu steps from a new game\n", s.hint,
-                    s.states.size(), where(static_cast<uint32_t>(first)).c_str(), steps(static_cast<uint32_t>(first)));
+        std::printf("  state %u at %s, %zu steps from a new game\n", f.deadEnds[i], Where(f.deadEnds[i]).c_str(),
+                    Steps(f.deadEnds[i]));
+    for (int k = 0; k < 2; ++k) {
+        const char* name = k == 0 ? "end1" : "end2";
+        if (!f.reached[k] && !f.open) std::printf("ending %s: no state reaches it\n", name);
+        std::printf("states that have lost %s: %zu", name, f.lost[k].size());
+        if (!f.lost[k].empty()) {
+            uint32_t first = Nearest(f.lost[k]);
+            std::printf(", the nearest at %s, %zu steps from a new game", Where(first).c_str(), Steps(first));
+        }
+        std::printf("\n");
     }
+    auto hints = [&](const char* what, const std::vector<ExploreGraph::Findings::Stale>& list) {
+        std::printf("%s: %zu\n", what, list.size());
+        for (const auto& s : list) {
+            uint32_t first = Nearest(s.states);
+            std::printf("  hint %d in %zu states, the nearest at %s, %zu steps from a new game\n", s.hint, s.states.size(),
+                        Where(first).c_str(), Steps(first));
+        }
+    };
+    hints("stale hints (listed, and never to go)", f.staleHints);
+    hints("kept hints (listed once their step is done)", f.keptHints);
+    std::printf("late hints (done only where a later card is done): %zu\n", f.lateHints.size());
+    for (const auto& s : f.lateHints)
+        std::printf("  hint %d goes only with hint %d's step, listed in %zu states\n", s.hint, s.with, s.states.size());
     std::printf("unusable items: %zu", f.unusableItems.size());
     for (int item : f.unusableItems) std::printf(" %d", item);
     std::printf("\nunreached items: %zu", f.unreachedItems.size());
     for (int item : f.unreachedItems) std::printf(" %d", item);
     if (f.open) std::printf(" (not known in a bounded run)");
-    std::printf("\nmax held: %d (at %s)\n", f.maxHeld, where(f.maxHeldState).c_str());
-    std::printf("longest route: %ld taps, %zu steps, to a state at %s\n", f.longestTaps, steps(f.longestState),
-                where(f.longestState).c_str());
-    long end1 = graph.Nearest([&](uint32_t i) { return graph.At(i).end1; });
-    long end2 = graph.Nearest([&](uint32_t i) { return graph.At(i).end2; });
-    for (auto [name, id] : {std::pair<const char*, long>{"end1", end1}, {"end2", end2}}) {
+    std::printf("\nmax held: %d of %d slots (at %s)%s\n", f.maxHeld, f.slots, Where(f.maxHeldState).c_str(),
+                f.maxHeld > f.slots ? ": more items held than the bar has slots" : "");
+    std::printf("longest route: %ld taps, %zu steps, to a state at %s\n", f.longestTaps, Steps(f.longestState),
+                Where(f.longestState).c_str());
+    end1_ = graph_.Nearest([&](uint32_t i) { return graph_.At(i).end1; });
+    end2_ = graph_.Nearest([&](uint32_t i) { return graph_.At(i).end2; });
+    for (auto [name, id] : {std::pair<const char*, long>{"end1", end1_}, {"end2", end2_}}) {
         if (id < 0) std::printf("route to %s: not found\n", name);
-        else std::printf("route to %s: %ld taps, %zu steps\n", name, graph.Distance(static_cast<uint32_t>(id)),
-                         steps(static_cast<uint32_t>(id)));
+        else std::printf("route to %s: %ld taps, %zu steps\n", name, graph_.Distance(static_cast<uint32_t>(id)),
+                         Steps(static_cast<uint32_t>(id)));
     }
-    for (const auto& [text, count] : errors) std::printf("game error (%ld visits): %s\n", count, text.c_str());
-    std::printf("visits cut short: %zu\n", cut.size());
-    for (size_t i = 0; i < cut.size() && i < 10; ++i)
-        std::printf("  state %u at %s, %zu steps from a new game\n", cut[i], where(cut[i]).c_str(), steps(cut[i]));
-
-    std::printf("visits with a replay that did not come back: %zu\n", divergedVisits.size());
-    for (size_t i = 0; i < divergedVisits.size() && i < 10; ++i) {
-        uint32_t id = divergedVisits[i].first;
-        std::printf("  state %u at %s, %zu steps from a new game\n", id, where(id).c_str(), steps(id));
+    for (const auto& [text, count] : errors_) std::printf("game error (%ld visits): %s\n", count, text.c_str());
+    std::printf("visits cut short: %zu\n", cut_.size());
+    for (size_t i = 0; i < cut_.size() && i < 10; ++i)
+        std::printf("  state %u at %s, %zu steps from a new game\n", cut_[i], Where(cut_[i]).c_str(), Steps(cut_[i]));
+    std::printf("visits with a replay that did not come back: %zu\n", divergedVisits_.size());
+    for (size_t i = 0; i < divergedVisits_.size() && i < 10; ++i) {
+        uint32_t id = divergedVisits_[i].first;
+        std::printf("  state %u at %s, %zu steps from a new game\n", id, Where(id).c_str(), Steps(id));
     }
     {
         // How much of the count the bar's order and the place make up.
         std::map<std::string, int> byLocation;
-        std::set<std::pair<uint64_t, uint64_t>> items;
-        std::set<std::tuple<uint64_t, uint64_t, std::string>> itemsAndPlace;
-        for (size_t i = 0; i < graph.Size(); ++i) {
-            const auto& s = graph.At(static_cast<uint32_t>(i));
+        std::set<std::pair<Bits, Bits>> items;
+        std::set<std::tuple<Bits, Bits, std::string>> itemsAndPlace;
+        for (size_t i = 0; i < graph_.Size(); ++i) {
+            const auto& s = graph_.At(static_cast<uint32_t>(i));
             if (!s.visited) continue;
             ++byLocation[s.location];
             items.insert({s.got, s.used});
@@ -571,123 +571,244 @@ int Explorer::Run(const ExploreOptions& options) {
         for (const auto& [loc, n] : byLocation) places += " " + loc + ":" + std::to_string(n);
         std::printf("  states by place:%s\n", places.c_str());
     }
-    int code = f.deadEnds.empty() && f.staleHints.empty() && f.unusableItems.empty() && f.unreachedItems.empty() &&
-                       errors.empty() && diverged == 0 && cut.empty()
-                   ? 0
-                   : 1;
+}
 
-    for (const auto& [ending, file] : opts.routes) {
-        long id = ending == "end1" ? end1 : ending == "end2" ? end2 : -2;
-        if (id == -2) {
-            std::fprintf(stderr, "explore: --route-to takes end1 or end2\n");
-            code = 2;
-        } else if (id < 0) {
-            std::fprintf(stderr, "explore: no route to %s was found\n", ending.c_str());
-            code = 2;
-        } else {
-            std::string script = graph.PlayScript(static_cast<uint32_t>(id), "The shortest route to " + ending + ".", startText);
-            script += "expect flag " + std::string(ending == "end1" ? "from_end1" : "from_end2") + " true\n";
-            std::ofstream out(file);
-            out << script;
-            if (!out) {
-                std::fprintf(stderr, "explore: cannot write %s\n", file.c_str());
-                code = 2;
-            }
+int Exploration::Report() {
+    graph_.Routes();
+    ExploreGraph::Findings f = graph_.Analyse(hintCount_, permanent_, itemCount_);
+    PrintFindings(f);
+    std::vector<LockReport> locks = Fairness();
+
+    // Locks: those no input can make, those that can be needed before their clue is seen,
+    // clues no state shows, and each lock's shortest route to its clue and its opening.
+    size_t unsolvable = 0, unfair = 0, unseen = 0;
+    std::printf("locks: %zu\n", locks.size());
+    for (const auto& l : locks) {
+        const auto& e = *l.lock;
+        if (!e.problem.empty()) {
+            ++unsolvable;
+            std::printf("  unsolvable lock %s (%s, object '%s', field %s): %s\n", e.name.c_str(), e.file.c_str(),
+                        e.object.c_str(), e.field.c_str(), e.problem.c_str());
         }
+        if (l.openAtStart) continue;
+        const auto& fair = l.fair;
+        if (!fair.clueSeen && !f.open) {
+            ++unseen;
+            std::string parts;
+            for (size_t p : e.clue) parts += " " + catalog_.parts[p];
+            std::printf("  lock %s: no state shows its clue (%s)\n", e.name.c_str(), parts.substr(1).c_str());
+        }
+        if (!fair.unfair.empty()) {
+            ++unfair;
+            uint32_t first = Nearest(fair.unfair);
+            std::printf("  lock %s can be needed before its clue is seen: %zu states, the nearest at %s\n", e.name.c_str(),
+                        fair.unfair.size(), Where(first).c_str());
+        }
+        std::printf("  %s: clue %s, opening %s\n", e.name.c_str(),
+                    fair.clueSeen ? (std::to_string(fair.clueTaps) + " taps, " + std::to_string(fair.toClue.size()) + " steps").c_str() : "not seen",
+                    fair.opened ? (std::to_string(fair.openingTaps) + " taps, " + std::to_string(fair.toOpening.size()) + " steps").c_str() : "not found");
+    }
+    for (const auto& [problem, id] : lockProblems_) {
+        ++unsolvable;
+        std::printf("  unsolvable lock %s (seen at %s)\n", problem.c_str(), Where(id).c_str());
     }
 
-    if (!opts.report.empty()) {
-        std::string j = "{\n";
-        j += "  \"states\": " + std::to_string(visited) + ",\n";
-        j += "  \"transitions\": " + std::to_string(graph.EdgeCount()) + ",\n";
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2f", took);
-        j += "  \"seconds\": " + std::string(buf) + ",\n";
-        j += "  \"jobs\": " + std::to_string(jobs) + ",\n";
-        std::snprintf(buf, sizeof buf, "%.1f", visited / std::max(took, 1e-9));
-        j += "  \"states_per_second\": " + std::string(buf) + ",\n";
-        j += "  \"complete\": " + std::string(f.open ? "false" : "true") + ",\n";
-        j += "  \"screen_states\": " + std::to_string(screenStates) + ",\n";
-        j += "  \"actions\": " + std::to_string(actions) + ",\n";
-        j += "  \"relaunches\": " + std::to_string(restores) + ",\n";
-        j += "  \"moves_back\": " + std::to_string(moves) + ",\n";
-        j += "  \"diverged\": " + std::to_string(diverged) + ",\n";
-        j += "  \"dead_ends\": [";
-        for (size_t i = 0; i < f.deadEnds.size() && i < 50; ++i) {
-            uint32_t id = f.deadEnds[i];
-            j += std::string(i ? "," : "") + "\n    {\"state\": " + std::to_string(id) + ", \"location\": " + Json(where(id)) +
-                 ", \"route\": " + Json(graph.PlayScript(id, "A dead end.", startText)) + "}";
-        }
-        j += f.deadEnds.empty() ? "],\n" : "\n  ],\n";
-        j += "  \"dead_end_count\": " + std::to_string(f.deadEnds.size()) + ",\n";
-        j += "  \"cut_short\": [";
-        for (size_t i = 0; i < cut.size() && i < 50; ++i)
-            j += std::string(i ? "," : "") + "\n    {\"state\": " + std::to_string(cut[i]) + ", \"location\": " + Json(where(cut[i])) +
-                 ", \"route\": " + Json(graph.PlayScript(cut[i], "A visit that found no end of screen states.", startText)) + "}";
-        j += cut.empty() ? "],\n" : "\n  ],\n";
-        // The route to the state, then what was replayed from its relaunch and came out elsewhere.
-        j += "  \"diverged_visits\": [";
-        for (size_t i = 0; i < divergedVisits.size() && i < 50; ++i) {
-            uint32_t id = divergedVisits[i].first;
-            j += std::string(i ? "," : "") + "\n    {\"state\": " + std::to_string(id) + ", \"location\": " + Json(where(id)) +
-                 ", \"route\": " + Json(graph.PlayScript(id, "A visit where a replay did not come back.", startText)) +
-                 ", \"replay\": " + Json(divergedVisits[i].second) + "}";
-        }
-        j += divergedVisits.empty() ? "],\n" : "\n  ],\n";
-        j += "  \"stale_hints\": [";
-        for (size_t i = 0; i < f.staleHints.size(); ++i) {
-            const auto& s = f.staleHints[i];
-            long first = -1;
-            for (uint32_t id : s.states)
-                if (first < 0 || graph.Distance(id) < graph.Distance(static_cast<uint32_t>(first))) first = id;
-            uint32_t w = static_cast<uint32_t>(first);
-            j += std::string(i ? "," : "") + "\n    {\"hint\": " + std::to_string(s.hint) + ", \"states\": " +
-                 std::to_string(s.states.size()) + ", \"location\": " + Json(where(w)) +
-                 ", \"route\": " + Json(graph.PlayScript(w, "A hint stays for good from here.", startText)) + "}";
-        }
-        j += f.staleHints.empty() ? "],\n" : "\n  ],\n";
-        j += "  \"unusable_items\": [";
-        for (size_t i = 0; i < f.unusableItems.size(); ++i) j += (i ? ", " : "") + std::to_string(f.unusableItems[i]);
-        j += "],\n";
-        j += "  \"unreached_items\": [";
-        for (size_t i = 0; i < f.unreachedItems.size(); ++i) j += (i ? ", " : "") + std::to_string(f.unreachedItems[i]);
-        j += "],\n";
-        j += "  \"max_held\": " + std::to_string(f.maxHeld) + ",\n";
-        j += "  \"max_held_location\": " + Json(where(f.maxHeldState)) + ",\n";
-        j += "  \"longest_route\": {\"taps\": " + std::to_string(f.longestTaps) + ", \"steps\": " +
-             std::to_string(steps(f.longestState)) + ", \"location\": " + Json(where(f.longestState)) + "},\n";
-        j += "  \"routes\": {";
-        bool firstRoute = true;
-        for (auto [name, id] : {std::pair<const char*, long>{"end1", end1}, {"end2", end2}}) {
-            if (id < 0) continue;
-            j += std::string(firstRoute ? "" : ", ") + "\"" + name + "\": {\"taps\": " +
-                 std::to_string(graph.Distance(static_cast<uint32_t>(id))) + ", \"steps\": " +
-                 std::to_string(steps(static_cast<uint32_t>(id))) + "}";
-            firstRoute = false;
-        }
-        j += "},\n";
-        j += "  \"errors\": [";
-        bool firstError = true;
-        for (const auto& [text, count] : errors) {
-            j += std::string(firstError ? "" : ", ") + Json(text);
-            firstError = false;
-        }
-        j += "],\n";
-        j += "  \"growth\": [";
-        for (size_t i = 0; i < growth.size(); ++i) {
-            std::snprintf(buf, sizeof buf, "[%.1f, %ld]", growth[i].first, growth[i].second);
-            j += (i ? ", " : "") + std::string(buf);
-        }
-        j += "]\n}\n";
-        std::ofstream out(opts.report);
-        out << j;
+    bool endings = f.lost[0].empty() && f.lost[1].empty() && (f.open || (f.reached[0] && f.reached[1]));
+    int code = f.deadEnds.empty() && endings && f.staleHints.empty() && f.keptHints.empty() && f.lateHints.empty() &&
+                       f.unusableItems.empty() && f.unreachedItems.empty() && f.maxHeld <= f.slots && unsolvable == 0 &&
+                       unfair == 0 && unseen == 0 && errors_.empty() && diverged_ == 0 && cut_.empty()
+                   ? 0
+                   : 1;
+    code = std::max(code, WriteRoutes());
+    if (!opts_.report.empty()) {
+        std::ofstream out(opts_.report);
+        out << ReportJson(f, locks);
         if (!out) {
-            std::fprintf(stderr, "explore: cannot write %s\n", opts.report.c_str());
+            std::fprintf(stderr, "explore: cannot write %s\n", opts_.report.c_str());
+            code = 2;
+        }
+        code = std::max(code, WriteChart(locks));
+    }
+    return code;
+}
+
+int Exploration::WriteRoutes() {
+    int code = 0;
+    for (const auto& [ending, file] : opts_.routes) {
+        long id = ending == "end1" ? end1_ : end2_;
+        if (id < 0) {
+            std::fprintf(stderr, "explore: no route to %s was found\n", ending.c_str());
+            code = 2;
+            continue;
+        }
+        std::string script = graph_.PlayScript(static_cast<uint32_t>(id), "The shortest route to " + ending + ".", startText_);
+        script += "expect flag " + std::string(ending == "end1" ? "from_end1" : "from_end2") + " true\n";
+        std::ofstream out(file);
+        out << script;
+        if (!out) {
+            std::fprintf(stderr, "explore: cannot write %s\n", file.c_str());
             code = 2;
         }
     }
     return code;
 }
+
+// The puzzle chart beside the report: the same name with .svg (and its .dot source).
+int Exploration::WriteChart(const std::vector<LockReport>& locks) const {
+    std::string base = opts_.report;
+    size_t dot = base.rfind('.');
+    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base = base.substr(0, dot);
+    std::vector<ExploreChart::LockNode> nodes;
+    for (const auto& l : locks) {
+        ExploreChart::LockNode n;
+        n.name = l.lock->name;
+        for (size_t p : l.lock->clue) n.clue.push_back(catalog_.parts[p]);
+        n.clueParts = l.lock->clue;
+        nodes.push_back(std::move(n));
+    }
+    std::string error;
+    if (!ExploreChart::Write(graph_, nodes, itemCount_, base + ".dot", base + ".svg", error)) {
+        std::fprintf(stderr, "explore: the puzzle chart: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+std::string Exploration::ReportJson(const ExploreGraph::Findings& f, const std::vector<LockReport>& locks) const {
+    auto stateList = [&](const char* key, const std::vector<uint32_t>& states, const char* title) {
+        std::string j = "  \"" + std::string(key) + "\": [";
+        for (size_t i = 0; i < states.size() && i < 50; ++i) {
+            uint32_t id = states[i];
+            j += std::string(i ? "," : "") + "\n    {\"state\": " + std::to_string(id) + ", \"location\": " + Json(Where(id)) +
+                 ", \"route\": " + Json(graph_.PlayScript(id, title, startText_)) + "}";
+        }
+        return j + (states.empty() ? "],\n" : "\n  ],\n");
+    };
+    auto hintList = [&](const char* key, const std::vector<ExploreGraph::Findings::Stale>& list, const char* title) {
+        std::string j = "  \"" + std::string(key) + "\": [";
+        for (size_t i = 0; i < list.size(); ++i) {
+            uint32_t w = Nearest(list[i].states);
+            j += std::string(i ? "," : "") + "\n    {\"hint\": " + std::to_string(list[i].hint) + ", \"states\": " +
+                 std::to_string(list[i].states.size()) + ", \"location\": " + Json(Where(w)) +
+                 ", \"route\": " + Json(graph_.PlayScript(w, title, startText_)) + "}";
+        }
+        return j + (list.empty() ? "],\n" : "\n  ],\n");
+    };
+    auto numbers = [](const std::vector<int>& v) {
+        std::string j = "[";
+        for (size_t i = 0; i < v.size(); ++i) j += (i ? ", " : "") + std::to_string(v[i]);
+        return j + "]";
+    };
+    char buf[64];
+    std::string j = "{\n";
+    j += "  \"states\": " + std::to_string(visited_) + ",\n";
+    j += "  \"transitions\": " + std::to_string(graph_.EdgeCount()) + ",\n";
+    std::snprintf(buf, sizeof buf, "%.2f", took_);
+    j += "  \"seconds\": " + std::string(buf) + ",\n";
+    j += "  \"jobs\": " + std::to_string(workers_.size()) + ",\n";
+    std::snprintf(buf, sizeof buf, "%.1f", visited_ / std::max(took_, 1e-9));
+    j += "  \"states_per_second\": " + std::string(buf) + ",\n";
+    j += "  \"complete\": " + std::string(f.open ? "false" : "true") + ",\n";
+    j += "  \"screen_states\": " + std::to_string(screenStates_) + ",\n";
+    j += "  \"actions\": " + std::to_string(actions_) + ",\n";
+    j += "  \"relaunches\": " + std::to_string(restores_) + ",\n";
+    j += "  \"moves_back\": " + std::to_string(moves_) + ",\n";
+    j += "  \"diverged\": " + std::to_string(diverged_) + ",\n";
+    j += stateList("dead_ends", f.deadEnds, "A dead end.");
+    j += "  \"dead_end_count\": " + std::to_string(f.deadEnds.size()) + ",\n";
+    for (int k = 0; k < 2; ++k) {
+        std::string name = k == 0 ? "end1" : "end2";
+        j += "  \"" + name + "_reached\": " + std::string(f.reached[k] ? "true" : "false") + ",\n";
+        std::vector<uint32_t> nearest;
+        if (!f.lost[k].empty()) nearest.push_back(Nearest(f.lost[k]));
+        j += "  \"" + name + "_lost_count\": " + std::to_string(f.lost[k].size()) + ",\n";
+        j += stateList((name + "_lost").c_str(), nearest, ("The nearest state from which " + name + " can no longer be reached.").c_str());
+    }
+    j += stateList("cut_short", cut_, "A visit that found no end of screen states.");
+    // The route to the state, then what was replayed from its relaunch and came out elsewhere.
+    j += "  \"diverged_visits\": [";
+    for (size_t i = 0; i < divergedVisits_.size() && i < 50; ++i) {
+        uint32_t id = divergedVisits_[i].first;
+        j += std::string(i ? "," : "") + "\n    {\"state\": " + std::to_string(id) + ", \"location\": " + Json(Where(id)) +
+             ", \"route\": " + Json(graph_.PlayScript(id, "A visit where a replay did not come back.", startText_)) +
+             ", \"replay\": " + Json(divergedVisits_[i].second) + "}";
+    }
+    j += divergedVisits_.empty() ? "],\n" : "\n  ],\n";
+    j += hintList("stale_hints", f.staleHints, "A hint is listed from here and never goes.");
+    j += hintList("kept_hints", f.keptHints, "A hint is listed here though its step is done.");
+    j += hintList("late_hints", f.lateHints, "A hint is listed here whose step is done only with a later card's.");
+    j += "  \"unusable_items\": " + numbers(f.unusableItems) + ",\n";
+    j += "  \"unreached_items\": " + numbers(f.unreachedItems) + ",\n";
+    j += "  \"max_held\": " + std::to_string(f.maxHeld) + ",\n";
+    j += "  \"slots\": " + std::to_string(f.slots) + ",\n";
+    j += "  \"overfull\": " + std::string(f.maxHeld > f.slots ? "true" : "false") + ",\n";
+    j += "  \"max_held_location\": " + Json(Where(f.maxHeldState)) + ",\n";
+    j += "  \"max_held_route\": " + Json(graph_.PlayScript(f.maxHeldState, "The fullest bar.", startText_)) + ",\n";
+    j += "  \"locks\": [";
+    for (size_t i = 0; i < locks.size(); ++i) {
+        const auto& l = locks[i];
+        const auto& e = *l.lock;
+        j += std::string(i ? "," : "") + "\n    {\"lock\": " + Json(e.name) + ", \"file\": " + Json(e.file) +
+             ", \"object\": " + Json(e.object) + ", \"field\": " + Json(e.field);
+        if (!e.problem.empty()) j += ", \"unsolvable\": " + Json(e.problem);
+        if (l.openAtStart) {
+            j += ", \"open_at_start\": true}";
+            continue;
+        }
+        const auto& fair = l.fair;
+        j += ", \"clue_seen\": " + std::string(fair.clueSeen ? "true" : "false");
+        if (fair.clueSeen)
+            j += ", \"clue_taps\": " + std::to_string(fair.clueTaps) + ", \"clue_route\": " +
+                 Json(graph_.PlayScript(fair.toClue, "The shortest route to " + e.name + "'s clue.", startText_));
+        if (fair.opened)
+            j += ", \"opening_taps\": " + std::to_string(fair.openingTaps) + ", \"opening_route\": " +
+                 Json(graph_.PlayScript(fair.toOpening, "The shortest route to " + e.name + " opened, its clue seen.", startText_));
+        j += ", \"needed_before_clue\": " + std::to_string(fair.unfair.size());
+        if (!fair.unfair.empty())
+            j += ", \"needed_before_clue_route\": " +
+                 Json(graph_.PlayScript(Nearest(fair.unfair), e.name + " is needed from here, its clue unseen.", startText_));
+        j += "}";
+    }
+    j += locks.empty() ? "],\n" : "\n  ],\n";
+    j += "  \"unsolvable_on_screen\": [";
+    bool first = true;
+    for (const auto& [problem, id] : lockProblems_) {
+        j += std::string(first ? "" : ", ") + "{\"problem\": " + Json(problem) + ", \"route\": " +
+             Json(graph_.PlayScript(id, "A lock whose solution no button here makes.", startText_)) + "}";
+        first = false;
+    }
+    j += "],\n";
+    j += "  \"longest_route\": {\"taps\": " + std::to_string(f.longestTaps) + ", \"steps\": " +
+         std::to_string(Steps(f.longestState)) + ", \"location\": " + Json(Where(f.longestState)) + "},\n";
+    j += "  \"routes\": {";
+    bool firstRoute = true;
+    for (auto [name, id] : {std::pair<const char*, long>{"end1", end1_}, {"end2", end2_}}) {
+        if (id < 0) continue;
+        j += std::string(firstRoute ? "" : ", ") + "\"" + name + "\": {\"taps\": " +
+             std::to_string(graph_.Distance(static_cast<uint32_t>(id))) + ", \"steps\": " +
+             std::to_string(Steps(static_cast<uint32_t>(id))) + "}";
+        firstRoute = false;
+    }
+    j += "},\n";
+    j += "  \"errors\": [";
+    bool firstError = true;
+    for (const auto& [text, count] : errors_) {
+        j += std::string(firstError ? "" : ", ") + Json(text);
+        firstError = false;
+    }
+    j += "],\n";
+    j += "  \"growth\": [";
+    for (size_t i = 0; i < growth_.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "[%.1f, %ld]", growth_[i].first, growth_[i].second);
+        j += (i ? ", " : "") + std::string(buf);
+    }
+    j += "]\n}\n";
+    return j;
+}
+
+}  // namespace
+
+int Explorer::Run(const ExploreOptions& options) { return Exploration(options).Run(); }
 
 #endif
 

@@ -53,8 +53,20 @@ public:
         bool open = false;   // solved already
     };
     virtual std::vector<LockInfo> Locks() = 0;
-    // Whether the screen shows a part of a clue ("template" or "template:object").
-    virtual bool Shows(const std::string& part) = 0;
+    // Every lock of the data (each template built once: a moment), in a fixed order.
+    struct CatalogLock {
+        std::string name;  // "Script.field"
+        std::string file, object, field;
+        std::string flag;                // the flag its opening sets
+        std::vector<std::string> clue;   // what shows its clue, every part needed
+        std::string problem;             // "" unless no input of its template can make the solution
+    };
+    virtual std::vector<CatalogLock> AllLocks() = 0;
+    // For each part of a clue ("template" or "template:object"), whether the screen shows it.
+    virtual std::vector<char> Shown(const std::vector<std::string>& parts) = 0;
+    // The hints the hint screen lists in this state, and whether hint n's step has been reached.
+    virtual std::vector<int> HintsListed() = 0;
+    virtual bool HintReached(int number) = 0;
     // A passing effect (a wrong entry's shake) still changes the screen by itself.
     virtual bool Settling() = 0;
     // Objects that only show a passing message or echo the last presses, and take no taps: no

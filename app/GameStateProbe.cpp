@@ -1,5 +1,7 @@
 #include "app/GameStateProbe.h"
 
+#include <map>
+
 #include "hints/HintBook.h"
 #include "inventory/Item.h"
 #include "audio/AudioManager.h"
@@ -186,27 +188,59 @@ std::vector<app::GameProbe::LockInfo> GameStateProbe::Locks() {
     return out;
 }
 
-bool GameStateProbe::Shows(const std::string& part) {
-    size_t colon = part.find(':');
-    std::string path = part.substr(0, colon);
-    std::string object = colon == std::string::npos ? "" : part.substr(colon + 1);
-    const std::string& root = LockCatalog::RootName(path);
-    if (root.empty()) return false;
+std::vector<app::GameProbe::CatalogLock> GameStateProbe::AllLocks() {
+    std::vector<CatalogLock> out;
+    std::vector<std::string> problems = LockCatalog::Problems();
+    for (const LockEntry& e : LockCatalog::All()) {
+        CatalogLock c;
+        c.name = e.lock.Name(e.script);
+        c.file = e.file;
+        c.object = e.object;
+        c.field = e.lock.field;
+        for (const auto& f : Global::Flags())
+            if (f.field == e.lock.flag) c.flag = f.name;
+        c.clue = e.lock.clue;
+        // The checker's words for this lock, if it has any.
+        std::string prefix = e.file + ": object '" + e.object + "': " + c.name + ": ";
+        for (const auto& p : problems)
+            if (p.compare(0, prefix.size(), prefix) == 0 && p.find("clue") == std::string::npos)
+                c.problem = p.substr(prefix.size());
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<char> GameStateProbe::Shown(const std::vector<std::string>& parts) {
+    std::vector<char> out(parts.size(), 0);
+    // One walk of each shown template root that some part names.
+    std::map<std::string, std::vector<size_t>> byRoot;
+    std::vector<std::string> objects(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        size_t colon = parts[i].find(':');
+        const std::string& root = LockCatalog::RootName(parts[i].substr(0, colon));
+        if (root.empty()) continue;
+        byRoot[root].push_back(i);
+        if (colon != std::string::npos) objects[i] = parts[i].substr(colon + 1);
+    }
     for (const engine::Obj& o : engine::World::Get().AllObjects()) {
-        if (o.Name() != root || !o.ActiveInHierarchy()) continue;
-        if (object.empty()) return true;
-        // The clue's object anywhere under the template's root.
+        auto it = byRoot.find(o.Name());
+        if (it == byRoot.end() || !o.ActiveInHierarchy()) continue;
         std::vector<engine::Obj> stack{o};
         while (!stack.empty()) {
             engine::Obj v = stack.back();
             stack.pop_back();
             if (!v.ActiveInHierarchy()) continue;
-            if (v.Name() == object) return true;
-            for (int i = 0; i < v.ChildCount(); ++i) stack.push_back(v.Child(i));
+            for (size_t i : it->second)
+                if (objects[i].empty() || objects[i] == v.Name()) out[i] = 1;
+            for (int k = 0; k < v.ChildCount(); ++k) stack.push_back(v.Child(k));
         }
     }
-    return false;
+    return out;
 }
+
+std::vector<int> GameStateProbe::HintsListed() { return HintBook::Current().Listed(); }
+
+bool GameStateProbe::HintReached(int number) { return HintBook::Current().Reached(number); }
 
 bool GameStateProbe::Settling() {
     auto* feedback = engine::World::Get().FindComponent<LockFeedback>();

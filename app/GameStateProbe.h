@@ -26,7 +26,10 @@ public:
     bool HintPermanent(int number) override;
     std::vector<int> HintsListed() override;
     std::vector<LockInfo> Locks() override;
-    bool Shows(const std::string& part) override;
+    std::vector<CatalogLock> AllLocks() override;
+    std::vector<char> Shown(const std::vector<std::string>& parts) override;
+    std::vector<int> HintsListed() override;
+    bool HintReached(int number) override;
     bool Settling() override;
     std::vector<engine::Obj> Passing() override;
 };

@@ -1,0 +1,87 @@
+// Faults planted one at a time in a copy of the data (or in the start's own lines), each
+// explored from late in the walkthrough: every one must come out as its own finding, with a
+// non-zero exit, where the shipped data gives none.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/DataCopy.h"
+
+namespace {
+
+const std::string kWalkthrough = std::string(GAME_SOURCE_ROOT) + "/tests/play/walkthrough.play";
+
+struct Plant {
+    const char* name;
+    const char* file;  // "" for a plant in the start's lines
+    const char* from;
+    const char* to;
+    std::vector<const char*> findings;  // what the explorer must print
+    const char* file2 = "";             // a second change, where the plant needs one
+    const char* from2 = "";
+    const char* to2 = "";
+};
+
+class ExplorePlants : public ::testing::TestWithParam<Plant> {};
+
+// From the mansion's last puzzle on: the bells, Quova, both endings.
+std::string Explore(const DataCopy& data, const std::string& start, std::string& out, int& code) {
+    std::string report = data.Path("../report.json");
+    code = data.Game("--explore --jobs 2 --start '" + start + "' --report '" + report + "'", out);
+    std::ifstream in(report);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_P(ExplorePlants, IsReportedWithItsOwnFinding) {
+    const Plant& p = GetParam();
+    DataCopy data;
+    std::string start = kWalkthrough + ":870";
+    if (p.file[0]) {
+        ASSERT_TRUE(data.Rewrite(p.file, p.from, p.to)) << p.file << " has no " << p.from;
+        if (p.file2[0]) ASSERT_TRUE(data.Rewrite(p.file2, p.from2, p.to2)) << p.file2 << " has no " << p.from2;
+    } else {
+        // The start's own lines: the walkthrough up to there, then the plant.
+        std::ifstream in(kWalkthrough);
+        std::string text, line;
+        for (int n = 1; n <= 870 && std::getline(in, line); ++n) text += line + "\n";
+        data.Write("../start.play", text + p.to);
+        start = data.Path("../start.play");
+    }
+    std::string out;
+    int code = 0;
+    std::string report = Explore(data, start, out, code);
+    for (const char* f : p.findings) EXPECT_NE(out.find(f), std::string::npos) << f << "\nin:\n" << out;
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(report.find("\"states\": "), std::string::npos) << report;
+}
+
+const Plant kPlants[] = {
+    {"LostSecondEnding", "GameScenes/scene2_iceend.yaml", "            button: Scene2_iceendManager.EndsceneButton\n", "",
+     {"states that have lost end2: 1", "ending end2: no state reaches it"}},
+    {"HintOneStepLate", "hints/cards.yaml", "      done_when: \"flag:bell_ok\"\n      shown_when: \"found:33\"",
+     "      done_when: \"flag:quovacom_go\"\n      shown_when: \"found:33\"", {"goes only with hint"}},
+    {"ElevenHeldItems", "", "",
+     "set status 0 got\nset status 1 got\nset status 2 got\nset status 3 got\nset status 4 got\nset status 5 got\n"
+     "set status 6 got\nset status 7 got\nset status 8 got\nset status 9 got\nset status 10 got\n",
+     {"max held: 12 of 10 slots", "more items held than the bar has slots"}},
+    {"UnsolvableLock", "GameScenes/scene5_room1.yaml", "bell_solution: [aka, ao, ao, kuro, aka, ao, kuro]",
+     "bell_solution: [aka, ao, ao, kuro, aka, ao, shiro]",
+     {"unsolvable lock Scene5_room1Manager.bell_solution (GameScenes/scene5_room1.yaml, object 'scene5_room1', field "
+      "bell_solution): solution entry \"shiro\" is not one of the lock's inputs"}},
+    // The bell plate's clue moved to an object no tap ever shows.
+    {"UnreachableClue", "GameScenes/scene5_room1.yaml", "GameScenes/scene5_room4:plate", "GameScenes/scene5_room4:plate_back",
+     {"lock Scene5_room1Manager.bell_solution: no state shows its clue (GameScenes/scene5_room4:plate_back)",
+      "lock Scene5_room1Manager.bell_solution can be needed before its clue is seen"},
+     "GameScenes/scene5_room4.yaml", "          - name: plate\n",
+     "          - name: plate_back\n            active: false\n          - name: plate\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ExplorePlants, ::testing::ValuesIn(kPlants),
+                         [](const ::testing::TestParamInfo<Plant>& info) { return std::string(info.param.name); });
+
+}  // namespace
