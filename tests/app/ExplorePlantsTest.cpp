@@ -3,11 +3,16 @@
 // non-zero exit, where the shipped data gives none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Explorer.h"
+#include "app/GameStateProbe.h"
+#include "hints/HintBook.h"
 #include "tests/support/DataCopy.h"
 
 namespace {
@@ -23,14 +28,17 @@ struct Plant {
     const char* file2 = "";             // a second change, where the plant needs one
     const char* from2 = "";
     const char* to2 = "";
+    const char* args = "";              // more of the explorer's arguments
 };
+
+void PrintTo(const Plant& p, std::ostream* os) { *os << p.name; }
 
 class ExplorePlants : public ::testing::TestWithParam<Plant> {};
 
 // From the mansion's last puzzle on: the bells, Quova, both endings.
-std::string Explore(const DataCopy& data, const std::string& start, std::string& out, int& code) {
+std::string Explore(const DataCopy& data, const std::string& start, const std::string& args, std::string& out, int& code) {
     std::string report = data.Path("../report.json");
-    code = data.Game("--explore --jobs 2 --start '" + start + "' --report '" + report + "'", out);
+    code = data.Game("--explore --jobs 2 --start '" + start + "' --report '" + report + "' " + args, out);
     std::ifstream in(report);
     std::stringstream s;
     s << in.rdbuf();
@@ -43,7 +51,9 @@ TEST_P(ExplorePlants, IsReportedWithItsOwnFinding) {
     std::string start = kWalkthrough + ":870";
     if (p.file[0]) {
         ASSERT_TRUE(data.Rewrite(p.file, p.from, p.to)) << p.file << " has no " << p.from;
-        if (p.file2[0]) ASSERT_TRUE(data.Rewrite(p.file2, p.from2, p.to2)) << p.file2 << " has no " << p.from2;
+        if (p.file2[0]) {
+            ASSERT_TRUE(data.Rewrite(p.file2, p.from2, p.to2)) << p.file2 << " has no " << p.from2;
+        }
     } else {
         // The start's own lines: the walkthrough up to there, then the plant.
         std::ifstream in(kWalkthrough);
@@ -54,7 +64,7 @@ TEST_P(ExplorePlants, IsReportedWithItsOwnFinding) {
     }
     std::string out;
     int code = 0;
-    std::string report = Explore(data, start, out, code);
+    std::string report = Explore(data, start, p.args, out, code);
     for (const char* f : p.findings) EXPECT_NE(out.find(f), std::string::npos) << f << "\nin:\n" << out;
     EXPECT_EQ(code, 1) << out;
     EXPECT_NE(report.find("\"states\": "), std::string::npos) << report;
@@ -68,7 +78,11 @@ const Plant kPlants[] = {
     {"ElevenHeldItems", "", "",
      "set status 0 got\nset status 1 got\nset status 2 got\nset status 3 got\nset status 4 got\nset status 5 got\n"
      "set status 6 got\nset status 7 got\nset status 8 got\nset status 9 got\nset status 10 got\n",
-     {"max held: 12 of 10 slots", "more items held than the bar has slots"}},
+     // The start alone: eleven more items to play with would be millions of states.
+     {"max held: 12 of 10 slots", "more items held than the bar has slots"}, "", "", "", "--max-states 1"},
+    // A wiped rule is the checker's, and the explorer's game error: not a permanent hint.
+    {"WipedHintRule", "hints/cards.yaml", "      done_when: \"flag:bell_ok\"\n      shown_when: \"found:33\"",
+     "      done_when: \"\"\n      shown_when: \"found:33\"", {"game error", "done_when is empty"}},
     {"UnsolvableLock", "GameScenes/scene5_room1.yaml", "bell_solution: [aka, ao, ao, kuro, aka, ao, kuro]",
      "bell_solution: [aka, ao, ao, kuro, aka, ao, shiro]",
      {"unsolvable lock Scene5_room1Manager.bell_solution (GameScenes/scene5_room1.yaml, object 'scene5_room1', field "
@@ -80,6 +94,43 @@ const Plant kPlants[] = {
      "GameScenes/scene5_room4.yaml", "          - name: plate\n",
      "          - name: plate_back\n            active: false\n          - name: plate\n"},
 };
+
+// A hint screen that keeps the bells' card once they have rung: no data says so, so the plant
+// is in the code, the probe the explorer's workers read the screen through.
+class KeepsTheBellsCard : public GameStateProbe {
+public:
+    std::vector<int> HintsListed() override {
+        std::vector<int> listed = GameStateProbe::HintsListed();
+        const HintBook& book = HintBook::Current();
+        for (int n = 1; n <= book.Count(); ++n) {
+            const std::string& object = book.Find(n)->object;
+            bool bells = object.size() >= 5 && object.compare(object.size() - 5, 5, "bells") == 0;
+            if (bells && book.Reached(n) && std::find(listed.begin(), listed.end(), n) == listed.end()) listed.push_back(n);
+        }
+        return listed;
+    }
+};
+
+TEST(ExplorePlantsInCode, AScreenThatKeepsACard) {
+    KeepsTheBellsCard probe;
+    app::GameProbe* shipped = app::GameProbe::Get();
+    app::GameProbe::Register(&probe);
+    DataCopy data;
+    app::ExploreOptions o;
+    o.jobs = 2;
+    o.start = kWalkthrough + ":870";
+    o.report = data.Path("../report.json");
+    o.engine.dataRoot = GAME_DATA_ROOT;
+    o.engine.dataDir = data.Path("../store");
+    int code = app::Explorer::Run(o);
+    app::GameProbe::Register(shipped);
+    std::ifstream in(o.report);
+    std::stringstream report;
+    report << in.rdbuf();
+    EXPECT_EQ(code, 1);
+    std::string kept = report.str().substr(report.str().find("\"kept_hints\""));
+    EXPECT_LT(kept.find("{\"hint\": "), kept.find("]")) << report.str();
+}
 
 INSTANTIATE_TEST_SUITE_P(Faults, ExplorePlants, ::testing::ValuesIn(kPlants),
                          [](const ::testing::TestParamInfo<Plant>& info) { return std::string(info.param.name); });
