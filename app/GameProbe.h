@@ -64,8 +64,7 @@ public:
     virtual std::vector<CatalogLock> AllLocks() = 0;
     // For each part of a clue ("template" or "template:object"), whether the screen shows it.
     virtual std::vector<char> Shown(const std::vector<std::string>& parts) = 0;
-    // The hints the hint screen lists in this state, and whether hint n's step has been reached.
-    virtual std::vector<int> HintsListed() = 0;
+    // Whether hint n's step has been reached (the screen lists it until it is done).
     virtual bool HintReached(int number) = 0;
     // A passing effect (a wrong entry's shake) still changes the screen by itself.
     virtual bool Settling() = 0;

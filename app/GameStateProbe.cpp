@@ -238,8 +238,6 @@ std::vector<char> GameStateProbe::Shown(const std::vector<std::string>& parts) {
     return out;
 }
 
-std::vector<int> GameStateProbe::HintsListed() { return HintBook::Current().Listed(); }
-
 bool GameStateProbe::HintReached(int number) { return HintBook::Current().Reached(number); }
 
 bool GameStateProbe::Settling() {

@@ -28,7 +28,6 @@ public:
     std::vector<LockInfo> Locks() override;
     std::vector<CatalogLock> AllLocks() override;
     std::vector<char> Shown(const std::vector<std::string>& parts) override;
-    std::vector<int> HintsListed() override;
     bool HintReached(int number) override;
     bool Settling() override;
     std::vector<engine::Obj> Passing() override;
