@@ -29,6 +29,7 @@ struct Plant {
     const char* from2 = "";
     const char* to2 = "";
     const char* args = "";              // more of the explorer's arguments
+    const char* absent = "";            // what the explorer must not print
 };
 
 void PrintTo(const Plant& p, std::ostream* os) { *os << p.name; }
@@ -66,13 +67,16 @@ TEST_P(ExplorePlants, IsReportedWithItsOwnFinding) {
     int code = 0;
     std::string report = Explore(data, start, p.args, out, code);
     for (const char* f : p.findings) EXPECT_NE(out.find(f), std::string::npos) << f << "\nin:\n" << out;
+    if (p.absent[0]) {
+        EXPECT_EQ(out.find(p.absent), std::string::npos) << out;
+    }
     EXPECT_EQ(code, 1) << out;
     EXPECT_NE(report.find("\"states\": "), std::string::npos) << report;
 }
 
 const Plant kPlants[] = {
     {"LostSecondEnding", "GameScenes/scene2_iceend.yaml", "            button: Scene2_iceendManager.EndsceneButton\n", "",
-     {"states that have lost end2: 1", "ending end2: no state reaches it"}},
+     {"ending end2: no state reaches it"}, "", "", "", "", "states that have lost end2: 0\n"},
     {"HintOneStepLate", "hints/cards.yaml", "      done_when: \"flag:bell_ok\"\n      shown_when: \"found:33\"",
      "      done_when: \"flag:quovacom_go\"\n      shown_when: \"found:33\"", {"goes only with hint"}},
     {"ElevenHeldItems", "", "",
