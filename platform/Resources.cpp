@@ -405,8 +405,16 @@ void Validate(FileSpec& spec, const ObjectSpec& o) {
     for (const auto& comp : o.components) {
         if (!comp.cls->validate) continue;
         std::unique_ptr<Component> trial = comp.cls->make();
-        for (const auto& f : comp.fields)
-            if (f.refs.empty()) f.info->set(*trial, f.value);
+        for (const auto& f : comp.fields) {
+            if (f.refs.empty()) {
+                f.info->set(*trial, f.value);
+            } else if (f.info->kind == FieldKind::ObjectList) {
+                // As many as the data lists, unresolved: a check can compare lengths.
+                FieldValue placeholders = f.value;
+                placeholders.objs.assign(f.refs.size(), Obj{});
+                f.info->set(*trial, placeholders);
+            }
+        }
         std::string message = comp.cls->validate(*trial);
         if (!message.empty()) spec.problems.push_back(spec.file + ": object '" + o.path + "': " + comp.cls->name + ": " + message);
     }

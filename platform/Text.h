@@ -20,6 +20,10 @@ public:
     void SetText(const std::string& value);
     // What is shown now, in the system language.
     const std::string& Shown() const;
+    // For the data check: "" when a text and its Japanese are valid UTF-8 and a text with
+    // words has its Japanese; else what is wrong.
+    static std::string CheckLanguages(const std::string& text, const std::string& ja);
+    static bool ValidUtf8(const std::string& s);
 
     // How it is drawn: size, colour, alignment, wrapping.
     TextStyle Style() const;

@@ -6,10 +6,16 @@
 
 std::string StateCaption::Check() {
     if (text.size() != when.size() || ja.size() != when.size()) return "when, text and ja differ in length";
+    for (size_t i = 0; i < text.size(); ++i)
+        if (std::string problem = engine::Text::CheckLanguages(text[i], ja[i]); !problem.empty())
+            return "alternative " + std::to_string(i + 1) + ": " + problem;
     conditions_.assign(when.size(), StateCondition{});
     std::string error;
-    for (size_t i = 0; i < when.size(); ++i)
+    for (size_t i = 0; i < when.size(); ++i) {
+        // Here an empty condition is a slip, not "always": it would hold for good.
+        if (when[i].find_first_not_of(" \t") == std::string::npos) return "condition " + std::to_string(i + 1) + " is empty";
         if (!conditions_[i].Parse(when[i], error)) return error;
+    }
     return "";
 }
 

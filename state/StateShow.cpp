@@ -4,12 +4,15 @@
 #include "platform/Registry.h"
 
 std::string StateShow::Check() {
-    // The data check tries a copy without its object references: only the conditions then.
-    if (!objects.empty() && objects.size() != when.size()) return "objects and when differ in length";
+    // The data check's copy holds as many (unresolved) objects as the data lists.
+    if (objects.size() != when.size()) return "objects and when differ in length";
     conditions_.assign(when.size(), StateCondition{});
     std::string error;
-    for (size_t i = 0; i < when.size(); ++i)
+    for (size_t i = 0; i < when.size(); ++i) {
+        // Here an empty condition is a slip, not "always": it would hold for good.
+        if (when[i].find_first_not_of(" \t") == std::string::npos) return "condition " + std::to_string(i + 1) + " is empty";
         if (!conditions_[i].Parse(when[i], error)) return error;
+    }
     return "";
 }
 

@@ -47,6 +47,17 @@ tap MoveMethod.Gotoscene2
 expect location scene2
 )";
 
+// The market refused: the player stays in the park and can go on.
+const char* const kToTheMarket = R"(launch
+wait-screen TitleScene
+tap TitleManager.PushStartButton
+wait-screen GameScene
+tap PremisePanel.OnDismiss
+tap MoveMethod.Gotoscene2
+frames 3
+expect location park
+)";
+
 TEST(BrokenData, EachIsNamedByTheCheckerAndSurvivedByTheGame) {
     struct Case {
         const char* name;
@@ -56,6 +67,33 @@ TEST(BrokenData, EachIsNamedByTheCheckerAndSurvivedByTheGame) {
         int exitCode;         // of that play
     };
     const Case cases[] = {
+        // Faults the checker let through: each now names the file and the object, and the
+        // place, refused at launch, says the same while the park plays on.
+        {"a StateShow with more conditions than objects",
+         [](const DataCopy& d) {
+             return d.Rewrite("GameScenes/scene2.yaml", "when: [\"!found:0\"]}", "when: [\"!found:0\", \"found:1\"]}");
+         },
+         "GameScenes/scene2.yaml: object 'scene2': StateShow: objects and when differ in length", kToTheMarket, 0},
+        {"a StateShow with an empty condition",
+         [](const DataCopy& d) { return d.Rewrite("GameScenes/scene2.yaml", "when: [\"!found:0\"]}", "when: [\" \"]}"); },
+         "GameScenes/scene2.yaml: object 'scene2': StateShow: condition 1 is empty", kToTheMarket, 0},
+        {"a condition naming item 99",
+         [](const DataCopy& d) { return d.Rewrite("GameScenes/scene2.yaml", "when: [\"!found:0\"]}", "when: [\"!found:99\"]}"); },
+         "GameScenes/scene2.yaml: object 'scene2': StateShow: bad state condition term '!found:99'", kToTheMarket, 0},
+        {"a text with no Japanese",
+         [](const DataCopy& d) {
+             return d.Rewrite("GameScenes/scene2.yaml", ", ja: \"八百屋の屋台。にんじんがひとつ残っている。\"", "");
+         },
+         "object 'scene2/up_shop/picture/caption': Text: the text \"The greengrocer's stall. One carrot is l\" has no 'ja'",
+         kToTheMarket, 0},
+        {"a caption alternative with no Japanese",
+         [](const DataCopy& d) { return d.Rewrite("GameScenes/scene2.yaml", "ja: [\"八百屋の屋台。木箱はもう空っぽだ。\"]", "ja: [\"\"]"); },
+         "StateCaption: alternative 1: the text \"The greengrocer's stall. The crates are \" has no 'ja'", kToTheMarket, 0},
+        {"a text that is not UTF-8",
+         [](const DataCopy& d) {
+             return d.Rewrite("GameScenes/scene2.yaml", "One carrot is left.", "One carrot is left.\xC3\x28");
+         },
+         "Text: the text is not valid UTF-8", kToTheMarket, 0},
         {"a template whose children alias itself",
          [](const DataCopy& d) {
              d.Write("GameScenes/park.yaml", "&park\nname: park\nchildren: [*park]\n");
