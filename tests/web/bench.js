@@ -7,6 +7,9 @@
 // script hook for the location figure).
 //
 //   node bench.js URL LABEL
+//
+// WEB_BENCH_SHIPPED=URL also measures the page players get there; with WEB_BENCH_LINK_ONLY
+// only that, on the link as it is (a slow one made by serve.py --rate --delay).
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -164,6 +167,8 @@ async function main() {
   if (process.env.WEB_BENCH_SHIPPED) {
     const s = new URL(process.env.WEB_BENCH_SHIPPED, url).href;
     await shipped(s, null, 'local link');
+    // On a link the server itself makes slow (serve.py --rate --delay), alike for every engine.
+    if (process.env.WEB_BENCH_LINK_ONLY) return;
     await shipped(s, SLOW_4G, 'slow 4G');
   }
   {

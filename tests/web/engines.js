@@ -183,8 +183,8 @@ async function line(b, text) {
   const reason = await b.run(`return Module.ccall('game_run_line', 'string', ['string'], [arguments[0]])`, [text]);
   if (reason) throw new Error(`${text}: ${reason}`);
 }
-async function waitScreen(b, name) {
-  await waitFor(b, `return Module.ccall('game_run_line', 'string', ['string'], ['expect screen ${name}']) === ''`, 30, name);
+async function waitScreen(b, name, seconds = 30) {
+  await waitFor(b, `return Module.ccall('game_run_line', 'string', ['string'], ['expect screen ${name}']) === ''`, seconds, name);
 }
 // A real click at a canvas point, through the page's letterbox.
 async function click(b, x, y) {
@@ -219,21 +219,24 @@ function onceEach() {
   return Object.keys(sent).length;
 }
 
-// The content processes' memory (proportional set size, so shared pages count once).
-function contentMemoryMB(b) {
-  let total = 0;
+// The content processes' memory: proportional set size (shared pages counted once) and
+// resident set size, in MB.
+function contentMemory(b) {
+  let total = 0, resident = 0;
   for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     let cmd;
     try { cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'); } catch (e) { continue; }
     const isContent = b.content === 'WebKitWebProcess' ? /WebKitWebProcess/.test(cmd) : /-contentproc/.test(cmd) && /\btab\b/.test(cmd);
     if (!isContent) continue;
     try {
-      const m = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
-      if (m) total += Number(m[1]);
+      const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      total += Number((rollup.match(/^Pss:\s+(\d+) kB/m) || [0, 0])[1]);
+      resident += Number((rollup.match(/^Rss:\s+(\d+) kB/m) || [0, 0])[1]);
     } catch (e) { /* gone */ }
   }
-  return Math.round(total / 1024);
+  return { pss: Math.round(total / 1024), rss: Math.round(resident / 1024) };
 }
+const mb = (m) => `${m.pss} MB PSS (${m.rss} MB RSS)`;
 
 async function main() {
   const b = engine === 'webkit' ? await webkit() : await firefox();
@@ -246,21 +249,40 @@ async function main() {
         return l && l.classList.contains('gone') && performance.now()`, 120, 'the loader fading');
       console.log(`web ${engine}: loader fades at ${(fade / 1000).toFixed(2)} s (${((Date.now() - t0) / 1000).toFixed(1)} s by the driver)`);
       await sleep(4000);
-      console.log(`web ${engine}: content process ${contentMemoryMB(b)} MB at the title`);
+      console.log(`web ${engine}: content process ${mb(contentMemory(b))} at the title`);
       const script = process.env.WEB_MEASURE_SCRIPT;
       if (script) {
-        let n = 0, failed = 0, peak = 0;
+        let n = 0, failed = 0;
+        const peak = { pss: 0, rss: 0 };
+        const sample = () => {
+          const m = contentMemory(b);
+          peak.pss = Math.max(peak.pss, m.pss);
+          peak.rss = Math.max(peak.rss, m.rss);
+        };
         for (const raw of fs.readFileSync(script, 'utf8').split('\n')) {
           const text = raw.replace(/#.*/, '').trim();
           if (!text) continue;
           n++;
-          if (/^(wait-screen|wait) /.test(text) && !/^wait-screen/.test(text)) continue;
-          const reason = await b.run(`return Module.ccall('game_run_line', 'string', ['string'], [arguments[0]])`, [text]).catch((e) => String(e));
-          if (reason) failed++;
-          if (n % 40 === 0) peak = Math.max(peak, contentMemoryMB(b));
+          const [cmd, arg, limit] = text.split(/\s+/);
+          let reason = '';
+          if (cmd === 'wait') {
+            await sleep(Number(arg) * 1000);
+          } else if (cmd === 'wait-screen') {
+            reason = await waitScreen(b, arg, Number(limit || 30)).then(() => '', (e) => e.message);
+          } else {
+            reason = await b.run(`return Module.ccall('game_run_line', 'string', ['string'], [arguments[0]])`, [text]).catch((e) => String(e));
+          }
+          if (reason) {
+            failed++;
+            if (failed <= 3) console.log(`web ${engine}: ${text}: ${reason}`);
+          }
+          if (n % 20 === 0) sample();
         }
-        peak = Math.max(peak, contentMemoryMB(b));
-        console.log(`web ${engine}: ${n - failed} of ${n} lines passed; content process peak ${peak} MB, ${contentMemoryMB(b)} MB at the end`);
+        sample();
+        // The program's own heap (it only grows) against what the engine holds besides.
+        const heap = await b.run(`const m = Module.asm && Module.asm.memory; return m ? m.buffer.byteLength : 0`);
+        console.log(`web ${engine}: ${n - failed} of ${n} lines passed; content process peak ${mb(peak)}, ` +
+          `${mb(contentMemory(b))} at the end; the program's heap ${Math.round(heap / 1048576)} MB`);
       }
       return;
     }

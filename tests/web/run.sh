@@ -25,7 +25,7 @@ done
 serve="$OUT/serve"
 rm -rf "$serve"
 mkdir -p "$serve"
-cp -r "$ROOT/build-web/site" "$ROOT/build-web/test-site" "$serve/"
+cp -a "$ROOT/build-web/site" "$ROOT/build-web/test-site" "$serve/"
 port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 timeout 300 python3 "$ROOT/tools/web/serve.py" "$serve" --port "$port" >"$OUT/server.log" 2>&1 &
 server=$!
@@ -43,7 +43,7 @@ WEB_SERVER_PID="$server" WEB_SERVER_LOG="$OUT/server.log" WEB_SITE_DIR="$serve/t
 for engine in webkit firefox; do
   rm -rf "$serve"
   mkdir -p "$serve"
-  cp -r "$ROOT/build-web/test-site" "$serve/"
+  cp -a "$ROOT/build-web/test-site" "$serve/"
   port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
   timeout 300 python3 "$ROOT/tools/web/serve.py" "$serve" --port "$port" >"$OUT/server-$engine.log" 2>&1 &
   server=$!
