@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/AppServices.h"
+#include "platform/Clipboard.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -47,6 +48,17 @@ EM_JS(int, TakeBackPress, (), {
 EM_JS(char*, TakePageEvent, (), {
     var e = Module.takePageEvent ? Module.takePageEvent() : null;
     return e ? stringToNewUTF8(e[0] + '\n' + e[1]) : 0;
+});
+
+// The page's clipboard (tools/web/boot.js): a copy goes to the browser's clipboard, or where
+// the browser refuses, into a dialog to copy from; a paste is asked for in a dialog, which
+// every engine answers at once (reading the clipboard itself is asynchronous and asks leave).
+EM_JS(int, PageCopy, (const char* text), {
+    return Module.page && Module.page.copy ? (Module.page.copy(UTF8ToString(text)) ? 1 : 0) : 0;
+});
+EM_JS(char*, PagePaste, (), {
+    var text = Module.page && Module.page.paste ? Module.page.paste() : null;
+    return text ? stringToNewUTF8(text) : 0;
 });
 
 bool g_storageFailing = false;
@@ -170,6 +182,14 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 bool Browser::Active() { return true; }
 
 void Browser::RunMainLoop() {
+    Clipboard::SetBackend({[](const std::string& text) { return PageCopy(text.c_str()) != 0; },
+                           [](std::string& out) {
+                               char* text = PagePaste();
+                               if (!text) return false;
+                               out = text;
+                               free(text);
+                               return !out.empty();
+                           }});
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     CatchBackGesture();
     emscripten_set_main_loop(Tick, 0, 1);

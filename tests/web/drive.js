@@ -35,6 +35,12 @@
 //                               the next reload must run it
 //   once-each                   the server's log (WEB_SERVER_LOG) shows each file named by its
 //                               contents sent whole at most once
+//   copied-code                 takes the save code the page just copied (from the browser's
+//                               clipboard, or from the dialog it shows to copy by hand)
+//   paste code|damaged          the next paste dialog is answered with that code, or with it
+//                               damaged (one character changed)
+//   other-profile               the page in a fresh profile of its own (another browser
+//                               context: its own storage); first-profile goes back and closes it
 //   second-tab                  opens the page in a second tab: it must say the game is open
 //                               in another tab and not start; its "Play here" must make the
 //                               first tab save, stop and say so, and then the second starts
@@ -251,6 +257,19 @@ async function secondTab() {
 
 let madeToFail = 0;
 let deployed = '';
+let code = '';
+let copiedByHand = '';
+let answer = null;
+let firstSession = null;
+// Dialogs: the copy shown by hand is kept, a paste is answered (or refused when none is due).
+listeners.push((msg) => {
+  if (msg.method !== 'Page.javascriptDialogOpening') return;
+  const p = msg.params;
+  if (p.type === 'prompt' && p.defaultPrompt) copiedByHand = p.defaultPrompt;
+  const reply = p.type === 'prompt' && !p.defaultPrompt && answer !== null ? { accept: true, promptText: answer } : { accept: !p.defaultPrompt };
+  if (!p.defaultPrompt) answer = null;
+  send('Page.handleJavaScriptDialog', reply, msg.sessionId).catch(() => {});
+});
 
 // A new version: the same program with one more line, under its new name, and the page and
 // the worker that name it.
@@ -269,8 +288,12 @@ function update() {
   return name;
 }
 
+// The server's log so far; what another profile fetched is its own first visit, left out.
+const serverLog = () => fs.readFileSync(process.env.WEB_SERVER_LOG || '', 'utf8');
+const otherProfiles = [];
 function onceEach() {
-  const log = fs.readFileSync(process.env.WEB_SERVER_LOG || '', 'utf8');
+  let log = serverLog();
+  for (const [from, to] of otherProfiles.slice().reverse()) log = log.slice(0, from) + log.slice(to);
   const sent = {};
   for (const m of log.matchAll(/"GET (\/[^ ]*?\/game\.[0-9a-f]+\.(?:js|wasm|data))[^ ]* HTTP\/[0-9.]+" 200/g)) {
     sent[m[1]] = (sent[m[1]] || 0) + 1;
@@ -299,6 +322,8 @@ async function main() {
   });
   await page('Runtime.enable');
   await page('Page.enable');
+  await send('Browser.grantPermissions', { origin: new URL(url).origin,
+    permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] }).catch(() => {});
   await page('Emulation.setDeviceMetricsOverride', PHONE);
   await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 
@@ -414,6 +439,28 @@ async function main() {
         deployed = update();
       } else if (cmd === 'once-each') {
         onceEach();
+      } else if (cmd === 'copied-code') {
+        await sleep(300);
+        const got = await evaluate(`navigator.clipboard.readText().catch(() => '')`).catch(() => '');
+        code = (got || copiedByHand).trim();
+        if (!/^\S{16,}$/.test(code)) throw new Error(`no save code was copied (clipboard "${got.slice(0, 40)}")`);
+        console.log(`web: a save code of ${code.length} characters copied (${got ? 'to the clipboard' : 'by hand'})`);
+      } else if (cmd === 'paste') {
+        const at = Math.floor(code.length / 2);
+        answer = rest[0] === 'damaged' ? code.slice(0, at) + (code[at] === 'A' ? 'B' : 'A') + code.slice(at + 1) : code;
+      } else if (cmd === 'other-profile') {
+        const { browserContextId } = await send('Target.createBrowserContext');
+        const { targetId } = await send('Target.createTarget', { url: 'about:blank', browserContextId });
+        firstSession = session;
+        otherProfiles.push([serverLog().length, Infinity]);
+        session = await attach(targetId);
+        await page('Page.enable');
+        await load('navigate');
+        touched = false;
+      } else if (cmd === 'first-profile') {
+        await send('Target.closeTarget', { targetId: (await page('Target.getTargetInfo')).targetInfo.targetId });
+        session = firstSession;
+        otherProfiles[otherProfiles.length - 1][1] = serverLog().length;
       } else if (cmd === 'second-tab') {
         await secondTab();
       } else if (cmd === 'screenshot') {

@@ -18,6 +18,8 @@
     playHere: 'ここで遊ぶ',
     waiting: '別のタブの保存を待っています…',
     install: 'ホーム画面に追加しておくと、セーブデータがいちばん安全に残ります。',
+    copyCode: 'このセーブコードをコピーしてください：',
+    pasteCode: 'セーブコードを貼りつけてください：',
     ok: 'OK',
   } : {
     loading: 'Loading…',
@@ -31,6 +33,8 @@
     playHere: 'Play here',
     waiting: 'Waiting for the other tab to save…',
     install: 'Tip: add the game to your home screen. That keeps your save safest.',
+    copyCode: 'Copy this save code:',
+    pasteCode: 'Paste the save code:',
     ok: 'OK',
   };
   var $ = function (id) { return document.getElementById(id); };
@@ -86,6 +90,21 @@
       notice(TEXT.install);
     },
     failed: startFailed,
+    // The save code (platform/Browser.cpp). A browser may refuse a copy made outside its
+    // gesture's own handler: then the code is shown, selected, to copy by hand.
+    copy: function (text) {
+      var byHand = function () { window.prompt(TEXT.copyCode, text); };
+      if (!navigator.clipboard || !navigator.clipboard.writeText) {
+        byHand();
+        return true;
+      }
+      navigator.clipboard.writeText(text).catch(byHand);
+      return true;
+    },
+    paste: function () {
+      var text = window.prompt(TEXT.pasteCode, '');
+      return text ? text.trim() : null;
+    },
   };
   function progress(done, total) {
     var f = total > 0 ? Math.min(1, done / total) : 0;
