@@ -280,7 +280,7 @@ async function main() {
         }
         sample();
         // The program's own heap (it only grows) against what the engine holds besides.
-        const heap = await b.run(`const m = Module.asm && Module.asm.memory; return m ? m.buffer.byteLength : 0`);
+        const heap = await b.run(`return Module.HEAP8 ? Module.HEAP8.buffer.byteLength : 0`);
         console.log(`web ${engine}: ${n - failed} of ${n} lines passed; content process peak ${mb(peak)}, ` +
           `${mb(contentMemory(b))} at the end; the program's heap ${Math.round(heap / 1048576)} MB`);
       }
