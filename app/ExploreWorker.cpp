@@ -50,8 +50,9 @@ namespace {
 // the ways into and back to the game are tried. The rest (settings, pages outside the game,
 // paging and tiers of the hints) change no progress, and a new game abandons the one
 // being played, so it is no way forward from a state either.
-const char* const kShellClasses[] = {"TitleManager.", "SystemWindow.", "HintOkManager.", "HintManager.", "EndManager.",
-                                     "CameraModeController."};
+// A save code entered replaces the game, as a new game does.
+const char* const kShellClasses[] = {"TitleManager.", "SystemWindow.", "SaveCodePanel.", "HintOkManager.", "HintManager.",
+                                     "EndManager.",   "CameraModeController."};
 const char* const kShellWays[] = {
     "TitleManager.OnLoadBtn",   "SystemWindow.OnOpen",         "SystemWindow.OnClose",    "SystemWindow.Howtobutton",
     "SystemWindow.Howto_closebutton", "SystemWindow.Titlebutton", "HintOkManager.OKCleck", "HintOkManager.BackClick",
