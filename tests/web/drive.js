@@ -35,6 +35,8 @@
 //                               the next reload must run it
 //   once-each                   the server's log (WEB_SERVER_LOG) shows each file named by its
 //                               contents sent whole at most once
+//   safe-area TOP BOTTOM        a phone's status bar and home indicator (Chromium's safe-area
+//                               override, CSS px): the canvas must keep clear of both
 //   copied-code                 takes the save code the page just copied (from the browser's
 //                               clipboard, or from the dialog it shows to copy by hand)
 //   paste code|damaged          the next paste dialog is answered with that code, or with it
@@ -439,6 +441,16 @@ async function main() {
         deployed = update();
       } else if (cmd === 'once-each') {
         onceEach();
+      } else if (cmd === 'safe-area') {
+        const [top, bottom] = rest.map(Number);
+        await page('Emulation.setSafeAreaInsetsOverride', { insets: { top, bottom, left: 0, right: 0 } });
+        await sleep(200);
+        const box = await evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+          return { top: r.top, bottom: innerHeight - r.bottom }; })()`);
+        if (Math.abs(box.top - top) > 0.5 || Math.abs(box.bottom - bottom) > 0.5) {
+          throw new Error(`the canvas keeps ${box.top} px at the top and ${box.bottom} px at the bottom, not ${top} and ${bottom}`);
+        }
+        console.log(`web: the canvas keeps clear of a ${top} px status bar and a ${bottom} px home indicator`);
       } else if (cmd === 'copied-code') {
         await sleep(300);
         const got = await evaluate(`navigator.clipboard.readText().catch(() => '')`).catch(() => '');
