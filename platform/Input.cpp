@@ -147,7 +147,11 @@ namespace {
 // The touch area a control gets around its picture.
 Rect Padded(const Rect& r) {
     float w = std::max(r.w, float(TouchRules::kControlPx)), h = std::max(r.h, float(TouchRules::kControlPx));
-    return {r.x - (w - r.w) / 2, r.y - (h - r.h) / 2, w, h};
+    Rect p{r.x - (w - r.w) / 2, r.y - (h - r.h) / 2, w, h};
+    // At the canvas's edge the padding goes inward: no tap comes from beyond it.
+    p.x = std::max(std::min(p.x, std::max(r.x + r.w, float(kCanvasWidth)) - w), std::min(r.x, 0.0f));
+    p.y = std::max(std::min(p.y, std::max(r.y + r.h, float(kCanvasHeight)) - h), std::min(r.y, 0.0f));
+    return p;
 }
 
 float DistanceTo(const Rect& r, float x, float y) {

@@ -321,3 +321,23 @@ TEST_F(InputTest, EachFingerHoldsItsOwnPress) {
         plain->SetPressed(false);
     }
 }
+
+// At the canvas's edge a small button's padding goes inward, so it keeps a thumb's height.
+TEST_F(InputTest, PaddingAtTheCanvasEdgeGoesInward) {
+    TestWorld::Reset();
+    root_.Write("t/edge.yaml", R"(
+name: edge
+fill: true
+Probe: {id: edge}
+children:
+  - name: corner
+    rect: [10, 10, 80, 80]
+    image: {color: "#ffffff"}
+    button: Probe.Take 1
+)");
+    std::string error;
+    ASSERT_TRUE(Resources::Instantiate("t/edge", Obj{}, &error).Valid()) << error;
+    TestWorld::Frame();
+    EXPECT_EQ(Input::HitTest(120, 120).control.Name(), "corner");  // 126 px from the edge
+    EXPECT_EQ(Input::HitTest(130, 50).control.Name(), "");
+}
