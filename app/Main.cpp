@@ -31,7 +31,7 @@ void Usage() {
                  "            [--data-root DIR] [--screen NAME] [--lang ja|en] [--window WxH] [--check-data] [--draw-always]\n"
                  "       game [--data-root DIR] --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play]...\n"
                  "                      [--max-states N] [--start FILE.play[:LINE]] [--exact-bar]\n"
-                 "       game [--data-root DIR] [--lang ja|en] --state-sheets DIR [--walkthrough FILE.play]\n"
+                 "       game [--data-root DIR] [--lang ja|en] --state-sheets DIR [--walkthrough FILE.play] [--places A,B]\n"
                  "       game [--data-root DIR] --check-item-uses [--walkthrough FILE.play]\n"
                  "       game [--data-root DIR] --audit-ui [--report FILE.json] [--script FILE.play] [--lang en|ja]\n"
                  "                      [--scale 100|125|150] [--known FILE]\n");

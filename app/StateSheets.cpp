@@ -65,6 +65,8 @@ public:
         int number = 0;
         while (std::getline(in, line)) {
             ++number;
+            // Only its moves matter here; its expectations are written in one language.
+            if (line.rfind("expect ", 0) == 0) continue;
             std::string reason;
             if (!runner_.Execute(line, reason)) {
                 std::fprintf(stderr, "%s:%d: %s: %s\n", walkthrough_.c_str(), number, line.c_str(), reason.c_str());
@@ -271,7 +273,7 @@ struct Opener {
 };
 
 // The close-ups the player can open in this state, each by the button that opens it.
-std::vector<Opener> FindOpeners(Session& session, const std::string& place) {
+std::vector<Opener> FindOpeners(Session& session, const State& state, const std::string& place) {
     std::vector<Opener> out;
     Obj root = session.Enter(place);
     std::vector<Obj> buttons;
@@ -292,7 +294,7 @@ std::vector<Opener> FindOpeners(Session& session, const std::string& place) {
         session.Settle(1);
         for (Obj p : hidden)
             if (p.Valid() && p.ActiveSelf()) out.push_back({binding, p.Name()});
-        if (session.Capture().id != before.id) return out;  // the tap changed the game: no more tries here
+        if (session.Capture().id != before.id) session.Relaunch(state);  // the tap changed the game
     }
     return out;
 }
@@ -319,19 +321,21 @@ bool WriteSheet(const std::string& path, const std::vector<std::vector<Picture>>
     return WritePng(sheet, path);
 }
 
-int Sheets(Session& session, const std::vector<State>& states, const std::string& dir) {
+int Sheets(Session& session, const std::vector<State>& states, const std::string& dir,
+           const std::vector<std::string>& only) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::vector<TravelPlace> places = TravelMap();
     int written = 0;
     for (const TravelPlace& place : places) {
+        if (!only.empty() && std::find(only.begin(), only.end(), place.name) == only.end()) continue;
         std::vector<std::string> views = {"main"};
         std::vector<std::vector<Picture>> rows;
         std::vector<std::vector<uint64_t>> rowKeys;
         std::vector<std::string> notes;
         for (const State& s : states) {
             if (!session.Relaunch(s)) return 1;
-            std::vector<Opener> openers = FindOpeners(session, place.name);
+            std::vector<Opener> openers = FindOpeners(session, s, place.name);
             std::map<std::string, Picture> cells;
             std::map<std::string, uint64_t> keys;
             session.Relaunch(s);
@@ -392,7 +396,7 @@ int CheckItemUses(Session& session, const std::vector<State>& states) {
             if (probe->Status(i, status) && status == "got" && !probe->SlotObject(i).empty()) held.push_back(i);
         }
         if (held.empty()) continue;
-        std::vector<Opener> openers = FindOpeners(session, s.location);
+        std::vector<Opener> openers = FindOpeners(session, s, s.location);
         std::vector<std::string> views = {""};
         for (const Opener& o : openers) views.push_back(o.binding);
         bool fresh = false;
@@ -460,6 +464,7 @@ namespace StateSheets {
 
 int Main(const std::vector<std::string>& args, const EngineOptions& options, const std::string& lang, bool sheets) {
     std::string dir, walkthrough;
+    std::vector<std::string> only;  // the places to draw, all when empty
     size_t i = 0;
     if (sheets) {
         if (args.empty()) {
@@ -470,7 +475,14 @@ int Main(const std::vector<std::string>& args, const EngineOptions& options, con
     }
     for (; i < args.size(); ++i) {
         if (args[i] == "--walkthrough" && i + 1 < args.size()) walkthrough = args[++i];
-        else {
+        else if (sheets && args[i] == "--places" && i + 1 < args.size()) {
+            std::string list = args[++i];
+            for (size_t at = 0; at <= list.size();) {
+                size_t comma = std::min(list.find(',', at), list.size());
+                if (comma > at) only.push_back(list.substr(at, comma - at));
+                at = comma + 1;
+            }
+        } else {
             std::fprintf(stderr, "unknown option %s\n", args[i].c_str());
             return 2;
         }
@@ -494,7 +506,7 @@ int Main(const std::vector<std::string>& args, const EngineOptions& options, con
     Session session(walkthrough);
     std::vector<State> states;
     int code = 1;
-    if (session.Collect(states)) code = sheets ? Sheets(session, states, dir) : CheckItemUses(session, states);
+    if (session.Collect(states)) code = sheets ? Sheets(session, states, dir, only) : CheckItemUses(session, states);
     engine.Shutdown();
     return code;
 }

@@ -14,7 +14,8 @@ namespace app {
 //   --check-item-uses    every held item used on every button of the place the player is at,
 //                        in its main view and each close-up; lists the uses that change
 //                        nothing on screen and play no sound. Exit code 1 when any is found.
-// Both take [--walkthrough FILE]; by default the checkout's tests/play/walkthrough.play.
+// Both take [--walkthrough FILE]; by default the checkout's tests/play/walkthrough.play. The
+// sheets take [--places A,B,...] to draw only those places.
 namespace StateSheets {
 int Main(const std::vector<std::string>& args, const engine::EngineOptions& options, const std::string& lang,
          bool sheets);
