@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/StorageStatus.h"
 #include "platform/World.h"
 
 // The page's libraries must be ours: emcc also has SDL 1 headers on its system path.
@@ -61,9 +62,7 @@ EM_JS(char*, PagePaste, (), {
     return text ? stringToNewUTF8(text) : 0;
 });
 
-bool g_storageFailing = false;
 bool (*g_inPlay)() = nullptr;
-void (*g_storageHandler)(bool) = nullptr;
 
 void ReadPageEvents() {
     while (char* raw = TakePageEvent()) {
@@ -76,8 +75,9 @@ void ReadPageEvents() {
             if (failing) Log::Error("saved data could not be copied to the browser storage (" + text +
                                     "); the next change tries again with everything not yet there");
             else Log::Debug("saved data reaches the browser storage again");
-            g_storageFailing = failing;
-            if (g_storageHandler) g_storageHandler(failing);
+            StorageStatus::Report(!failing                                       ? StorageStatus::Problem::None
+                                  : text.find("QuotaExceeded") != std::string::npos ? StorageStatus::Problem::Full
+                                                                                    : StorageStatus::Problem::Other);
         } else if (kind == "log") {
             Log::Debug(text);
         }
@@ -203,8 +203,6 @@ void Browser::Persist() {
 }
 
 void Browser::SetInPlay(bool (*inPlay)()) { g_inPlay = inPlay; }
-bool Browser::StorageFailing() { return g_storageFailing; }
-void Browser::OnStorageChange(void (*handler)(bool)) { g_storageHandler = handler; }
 
 void Browser::StartFailed(const std::string& why) {
     EM_ASM({ if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0)); }, why.c_str());
@@ -221,8 +219,6 @@ void Browser::RunMainLoop() {}
 void Browser::Wake() {}
 void Browser::Persist() {}
 void Browser::SetInPlay(bool (*)()) {}
-bool Browser::StorageFailing() { return false; }
-void Browser::OnStorageChange(void (*)(bool)) {}
 void Browser::StartFailed(const std::string&) {}
 
 }  // namespace engine

@@ -24,11 +24,9 @@ public:
     // to keep the storage.
     static void Persist();
     static void SetInPlay(bool (*inPlay)());
-    // Whether the last copy to the browser's storage failed (a full quota, an aborted
-    // write): the next Persist copies everything the storage still lacks. The engine logs
-    // each failure once; a handler set here hears each change, to show it or take it away.
-    static bool StorageFailing();
-    static void OnStorageChange(void (*handler)(bool failing));
+    // How each copy went is reported to StorageStatus (a full quota, an aborted write, and
+    // when copies work again); after a failure the next Persist copies everything the
+    // storage still lacks.
 
     // main could not start the game: the page says so, with a reload button, instead of
     // its loader staying on.
