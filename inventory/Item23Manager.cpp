@@ -11,16 +11,13 @@ void Item23Manager::OnStart() {
 
 std::vector<Lock> Item23Manager::Locks() const {
     return {Lock::Presses("solution", &Global::open_blackbox, solution, {"ma", "ba"})
-                .Inputs("Onclick_{s}").Clue(solution_clue)};
+                .Inputs("Push {s}").Clue(solution_clue)};
 }
 
 // Everything pressed since the view opened is searched, so wrong presses first do no harm.
-void Item23Manager::Push(const char* syllable) {
+void Item23Manager::Push(const std::string& syllable) {
     PressButton({black_answer, solution, &Global::open_blackbox}, syllable, [this] { closelid.Destroy(); });
 }
-
-void Item23Manager::Onclick_ba() { Push("ba"); }
-void Item23Manager::Onclick_ma() { Push("ma"); }
 
 void Item23Manager::OnGetItem24() {
     if (!G().open_blackbox) return;
@@ -31,12 +28,11 @@ void Item23Manager::OnGetItem24() {
 
 namespace {
 const bool registered = engine::Script<Item23Manager>()
+                            .Handler("Push", &Item23Manager::Push)
                             .Field("closelid", &Item23Manager::closelid)
                             .Field("item24", &Item23Manager::item24)
                             .Field("solution", &Item23Manager::solution)
                             .Field("solution_clue", &Item23Manager::solution_clue)
-                            .Handler("Onclick_ma", &Item23Manager::Onclick_ma)
-                            .Handler("Onclick_ba", &Item23Manager::Onclick_ba)
                             .Handler("OnGetItem24", &Item23Manager::OnGetItem24)
                             .Register();
 }

@@ -16,13 +16,11 @@ public:
 
     std::vector<Lock> Locks() const override;
 
-    void Onclick_ma();
-    void Onclick_ba();
+    void Push(const std::string& syllable);
     void OnGetItem24();
 
 protected:
     void OnStart() override;
 
 private:
-    void Push(const char* syllable);
 };

@@ -21,11 +21,6 @@ void Item27Manager::ShowText(int index) {
     for (int i = 0; i < 4; ++i) set[i].SetActive(i == index);
 }
 
-void Item27Manager::A_Button() { ShowText(0); }
-void Item27Manager::B_Button() { ShowText(1); }
-void Item27Manager::C_Button() { ShowText(2); }
-void Item27Manager::D_Button() { ShowText(3); }
-
 void Item27Manager::UraButton() {
     Click();
     image1.SetActive(!omote);
@@ -46,6 +41,7 @@ void Item27Manager::Onclick_switch() {
 
 namespace {
 const bool registered = engine::Script<Item27Manager>()
+                            .Handler("ShowText", &Item27Manager::ShowText)
                             .Field("image1", &Item27Manager::image1)
                             .Field("image2", &Item27Manager::image2)
                             .Field("lid", &Item27Manager::lid)
@@ -58,10 +54,6 @@ const bool registered = engine::Script<Item27Manager>()
                             .Field("textal2", &Item27Manager::textal2)
                             .Field("textal3", &Item27Manager::textal3)
                             .Field("textal4", &Item27Manager::textal4)
-                            .Handler("A_Button", &Item27Manager::A_Button)
-                            .Handler("B_Button", &Item27Manager::B_Button)
-                            .Handler("C_Button", &Item27Manager::C_Button)
-                            .Handler("D_Button", &Item27Manager::D_Button)
                             .Handler("UraButton", &Item27Manager::UraButton)
                             .Handler("UseItem30", &Item27Manager::UseItem30)
                             .Handler("Onclick_switch", &Item27Manager::Onclick_switch)

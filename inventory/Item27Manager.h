@@ -12,10 +12,7 @@ public:
     engine::Obj textal1, textal2, textal3, textal4;
     bool omote = true;
 
-    void A_Button();
-    void B_Button();
-    void C_Button();
-    void D_Button();
+    void ShowText(int index);
     void UraButton();
     void UseItem30();
     void Onclick_switch();
@@ -24,5 +21,4 @@ protected:
     void OnStart() override;
 
 private:
-    void ShowText(int index);
 };

@@ -44,23 +44,20 @@ std::vector<Lock> Scene3Manager::Locks() const {
     return {Lock::Dial("gate_solution", &Global::open_scene3gate, gate_solution, num2_text.size())
                 .Inputs("onLever_inputBtn {i}").Enter("onLever_enter").Clue(gate_solution_clue),
             Lock::Presses("beer_solution", &Global::open_beer, beer_solution, kBeerButtons)
-                .Inputs("Push_{s}").Clue(beer_solution_clue)};
+                .Inputs("PushBeer {s}").Clue(beer_solution_clue)};
 }
 
-void Scene3Manager::PushBeer(const char* syllable) {
+void Scene3Manager::PushBeer(const std::string& syllable) {
     // The panel stays open so the bottle can be taken from the tray.
     PressButton({beer_answer, beer_solution, &Global::open_beer, Powered(), lockkey2}, syllable, [this] { item16.Show(); });
 }
 
-void Scene3Manager::Push_ma() { PushBeer("ma"); }
-void Scene3Manager::Push_ha() { PushBeer("ha"); }
-void Scene3Manager::Push_tu() { PushBeer("tu"); }
-void Scene3Manager::Push_shi() { PushBeer("shi"); }
 void Scene3Manager::Onclick_lockkey2() { lockkey2.Hide(); }
 void Scene3Manager::OnGetItem16() { Pickup(Items::GingerBeer, item16); }
 
 namespace {
 const bool registered = engine::Script<Scene3Manager>()
+                            .Handler("PushBeer", &Scene3Manager::PushBeer)
                             .Field("gate_solution", &Scene3Manager::gate_solution)
                             .Field("gate_solution_clue", &Scene3Manager::gate_solution_clue)
                             .Field("beer_solution", &Scene3Manager::beer_solution)
@@ -81,10 +78,6 @@ const bool registered = engine::Script<Scene3Manager>()
                             .Handler("Onclick_lockkey", &Scene3Manager::Onclick_lockkey)
                             .Handler("onLever_enter", &Scene3Manager::onLever_enter)
                             .Handler("BeerButton", &Scene3Manager::BeerButton)
-                            .Handler("Push_ma", &Scene3Manager::Push_ma)
-                            .Handler("Push_ha", &Scene3Manager::Push_ha)
-                            .Handler("Push_tu", &Scene3Manager::Push_tu)
-                            .Handler("Push_shi", &Scene3Manager::Push_shi)
                             .Handler("Onclick_lockkey2", &Scene3Manager::Onclick_lockkey2)
                             .Handler("OnGetItem16", &Scene3Manager::OnGetItem16)
                             .Register();

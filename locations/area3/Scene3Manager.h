@@ -27,10 +27,7 @@ public:
     void Onclick_lockkey();
     void onLever_enter();
     void BeerButton();
-    void Push_ma();
-    void Push_ha();
-    void Push_tu();
-    void Push_shi();
+    void PushBeer(const std::string& syllable);
     void Onclick_lockkey2();
     void OnGetItem16();
 
@@ -40,5 +37,4 @@ protected:
 
 private:
     bool Powered() const;
-    void PushBeer(const char* syllable);
 };

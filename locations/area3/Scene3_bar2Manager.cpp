@@ -54,22 +54,17 @@ void Scene3_bar2Manager::Onclick_cushion2() { CloseLid(cushion1, cushion2, &cush
 
 std::vector<Lock> Scene3_bar2Manager::Locks() const {
     return {Lock::Presses("solution", &Global::stairs_ok, solution, {"a", "b", "c", "d", "e"})
-                .Inputs("Onclick_{s}").Clue(solution_clue)};
+                .Inputs("Letter {s}").Clue(solution_clue)};
 }
 
 // The letters stay locked until the counter's biscuit board is solved.
-void Scene3_bar2Manager::Letter(const char* letter) {
+void Scene3_bar2Manager::Letter(const std::string& letter) {
     PressButton({sofa_answer, solution, &Global::stairs_ok, G().open_barchair, lockkey}, letter, [this] {
         stairs.Show();
         upsofa.Hide();
     });
 }
 
-void Scene3_bar2Manager::Onclick_a() { Letter("a"); }
-void Scene3_bar2Manager::Onclick_b() { Letter("b"); }
-void Scene3_bar2Manager::Onclick_c() { Letter("c"); }
-void Scene3_bar2Manager::Onclick_d() { Letter("d"); }
-void Scene3_bar2Manager::Onclick_e() { Letter("e"); }
 void Scene3_bar2Manager::Onclick_lockkey() { lockkey.Hide(); }
 
 void Scene3_bar2Manager::OnGetItem19() {
@@ -105,16 +100,11 @@ void Scene3_bar2Manager::Light(int button) {
     SelectorShow(Syllables(), lit < lamp_syllables.size() ? SyllableIndex(lamp_syllables[lit]) : kSyllables.size());
 }
 
-void Scene3_bar2Manager::Cp1() { Light(1); }
-void Scene3_bar2Manager::Cp2() { Light(2); }
-void Scene3_bar2Manager::Cp3() { Light(3); }
-void Scene3_bar2Manager::Cp4() { Light(4); }
-void Scene3_bar2Manager::Cp5() { Light(5); }
-void Scene3_bar2Manager::Cp6() { Light(6); }
-
 namespace {
 using M = Scene3_bar2Manager;
 const bool registered = engine::Script<M>()
+                            .Handler("Light", &Scene3_bar2Manager::Light)
+                            .Handler("Letter", &Scene3_bar2Manager::Letter)
                             .Field("solution", &M::solution)
                             .Field("solution_clue", &M::solution_clue)
                             .Field("lamp_syllables", &M::lamp_syllables)
@@ -154,19 +144,8 @@ const bool registered = engine::Script<M>()
                             .Handler("Close_upsofa", &M::Close_upsofa)
                             .Handler("Onclick_cushion1", &M::Onclick_cushion1)
                             .Handler("Onclick_cushion2", &M::Onclick_cushion2)
-                            .Handler("Onclick_a", &M::Onclick_a)
-                            .Handler("Onclick_b", &M::Onclick_b)
-                            .Handler("Onclick_c", &M::Onclick_c)
-                            .Handler("Onclick_d", &M::Onclick_d)
-                            .Handler("Onclick_e", &M::Onclick_e)
                             .Handler("Onclick_lockkey", &M::Onclick_lockkey)
                             .Handler("OnGetItem19", &M::OnGetItem19)
                             .Handler("Cpoff", &M::Cpoff)
-                            .Handler("Cp1", &M::Cp1)
-                            .Handler("Cp2", &M::Cp2)
-                            .Handler("Cp3", &M::Cp3)
-                            .Handler("Cp4", &M::Cp4)
-                            .Handler("Cp5", &M::Cp5)
-                            .Handler("Cp6", &M::Cp6)
                             .Register();
 }

@@ -29,20 +29,11 @@ public:
     void Close_upsofa();
     void Onclick_cushion1();
     void Onclick_cushion2();
-    void Onclick_a();
-    void Onclick_b();
-    void Onclick_c();
-    void Onclick_d();
-    void Onclick_e();
+    void Letter(const std::string& letter);
     void Onclick_lockkey();
     void OnGetItem19();
     void Cpoff();
-    void Cp1();
-    void Cp2();
-    void Cp3();
-    void Cp4();
-    void Cp5();
-    void Cp6();
+    void Light(int button);
 
 protected:
     void OnStart() override;
@@ -50,6 +41,4 @@ protected:
 private:
     std::vector<engine::Obj> Lamps() const;
     std::vector<engine::Obj> Syllables() const;
-    void Letter(const char* letter);
-    void Light(int button);
 };

@@ -12,23 +12,19 @@ void scene3_streetManager::OnStart() {
 
 std::vector<Lock> scene3_streetManager::Locks() const {
     return {Lock::Presses("solution", &Global::open_bardoor, solution, {"pu", "ho", "ma", "hi"})
-                .Inputs("Push_{s}").Clue(solution_clue)};
+                .Inputs("Push {s}").Clue(solution_clue)};
 }
 
-void scene3_streetManager::Push(const char* syllable) {
+void scene3_streetManager::Push(const std::string& syllable) {
     PressButton({door_answer, solution, &Global::open_bardoor}, syllable, [this] {
         closedoor.Destroy();
         opendoor.Show();
     });
 }
 
-void scene3_streetManager::Push_pu() { Push("pu"); }
-void scene3_streetManager::Push_ho() { Push("ho"); }
-void scene3_streetManager::Push_ma() { Push("ma"); }
-void scene3_streetManager::Push_hi() { Push("hi"); }
-
 namespace {
 const bool registered = engine::Script<scene3_streetManager>()
+                            .Handler("Push", &scene3_streetManager::Push)
                             .Field("cafeboard", &scene3_streetManager::cafeboard)
                             .Field("bardoor", &scene3_streetManager::bardoor)
                             .Field("closedoor", &scene3_streetManager::closedoor)
@@ -36,9 +32,5 @@ const bool registered = engine::Script<scene3_streetManager>()
                             .Field("door_answer", &scene3_streetManager::door_answer)
                             .Field("solution", &scene3_streetManager::solution)
                             .Field("solution_clue", &scene3_streetManager::solution_clue)
-                            .Handler("Push_pu", &scene3_streetManager::Push_pu)
-                            .Handler("Push_ho", &scene3_streetManager::Push_ho)
-                            .Handler("Push_ma", &scene3_streetManager::Push_ma)
-                            .Handler("Push_hi", &scene3_streetManager::Push_hi)
                             .Register();
 }

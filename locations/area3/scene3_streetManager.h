@@ -15,14 +15,10 @@ public:
     std::vector<std::string> solution_clue;  // what shows it
 
     std::vector<Lock> Locks() const override;
-    void Push_pu();
-    void Push_ho();
-    void Push_ma();
-    void Push_hi();
+    void Push(const std::string& syllable);
 
 protected:
     void OnStart() override;
 
 private:
-    void Push(const char* syllable);
 };

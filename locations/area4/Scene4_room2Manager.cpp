@@ -48,7 +48,7 @@ std::vector<Lock> Scene4_room2Manager::Locks() const {
     return {Lock::Selectors("compass_solution", &Global::open_s4floor, compass_solution, kStates, 4)
                 .Inputs("Onclick_{g}_{s}").Enter("OkButton").Groups("nesw").FirstNamed("dummy").Clue(compass_solution_clue),
             Lock::Presses("greenbox_solution", &Global::open_greenbox, greenbox_solution, {"ta", "hi"})
-                .Inputs("{S}Button").Clue(greenbox_solution_clue)};
+                .Inputs("PushGreenBox {s}").Clue(greenbox_solution_clue)};
 }
 
 // The solution's gem for the socket; the empty socket where the solution is short.
@@ -82,10 +82,7 @@ void Scene4_room2Manager::Onclick_wine2() { CloseLid(wine1, wine2); }
 void Scene4_room2Manager::OnGetItem20() { Pickup(Items::SunMedal, item20); }
 void Scene4_room2Manager::TableButton() { OpenPanel(up_table, !Found(Items::LeverHandle)); }
 
-void Scene4_room2Manager::TaButton() { PushGreenBox("ta"); }
-void Scene4_room2Manager::HiButton() { PushGreenBox("hi"); }
-
-void Scene4_room2Manager::PushGreenBox(const char* syllable) {
+void Scene4_room2Manager::PushGreenBox(const std::string& syllable) {
     if (G().open_greenbox) {
         Ignored();
         return;
@@ -123,6 +120,7 @@ void Scene4_room2Manager::Onclick_w_y() { Step(3, 4); }
 namespace {
 using M = Scene4_room2Manager;
 const bool registered = engine::Script<M>()
+                            .Handler("PushGreenBox", &Scene4_room2Manager::PushGreenBox)
                             .Field("compass_solution", &M::compass_solution)
                             .Field("compass_solution_clue", &M::compass_solution_clue)
                             .Field("greenbox_solution", &M::greenbox_solution)
@@ -173,8 +171,6 @@ const bool registered = engine::Script<M>()
                             .Handler("Onclick_wine2", &M::Onclick_wine2)
                             .Handler("OnGetItem20", &M::OnGetItem20)
                             .Handler("TableButton", &M::TableButton)
-                            .Handler("TaButton", &M::TaButton)
-                            .Handler("HiButton", &M::HiButton)
                             .Handler("Onclick_lockkey", &M::Onclick_lockkey)
                             .Handler("OnGetItem21", &M::OnGetItem21)
                             .Handler("Onclick_n_dummy", &M::Onclick_n_dummy)

@@ -40,8 +40,7 @@ public:
     void Onclick_wine2();
     void OnGetItem20();
     void TableButton();
-    void TaButton();
-    void HiButton();
+    void PushGreenBox(const std::string& syllable);
     void Onclick_lockkey();
     void OnGetItem21();
     void Onclick_n_dummy(); void Onclick_n_r(); void Onclick_n_w(); void Onclick_n_b(); void Onclick_n_y();
@@ -56,5 +55,4 @@ private:
     SelectorRow Row();
     void Step(int socket, size_t clicked);
     const std::string& Gem(int socket) const;
-    void PushGreenBox(const char* syllable);
 };

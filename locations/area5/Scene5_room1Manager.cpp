@@ -32,23 +32,18 @@ void Scene5_room1Manager::Close_uptable() {
 
 std::vector<Lock> Scene5_room1Manager::Locks() const {
     return {Lock::Presses("wall_solution", &Global::open_s5shelf, wall_solution, {"a", "b", "c", "d"})
-                .Inputs("Onclick_{s}").Clue(wall_solution_clue),
+                .Inputs("PressWall {s}").Clue(wall_solution_clue),
             Lock::Presses("bell_solution", &Global::bell_ok, bell_solution, {"aka", "ao", "kuro"})
-                .Inputs("Onclick_{s}bell").Clue(bell_solution_clue)};
+                .Inputs("Ring {s}").Clue(bell_solution_clue)};
 }
 
 // --- the wall
-void Scene5_room1Manager::PressWall(const char* letter) {
+void Scene5_room1Manager::PressWall(const std::string& letter) {
     PressButton({wall_answer, wall_solution, &Global::open_s5shelf, Found(Items::Remote), lockkey}, letter, [this] {
         wall1.Destroy();
         wall2.Show();
     });
 }
-
-void Scene5_room1Manager::Onclick_a() { PressWall("a"); }
-void Scene5_room1Manager::Onclick_b() { PressWall("b"); }
-void Scene5_room1Manager::Onclick_c() { PressWall("c"); }
-void Scene5_room1Manager::Onclick_d() { PressWall("d"); }
 
 void Scene5_room1Manager::Onclick_Lockkey() { lockkey.Hide(); }
 void Scene5_room1Manager::OnGetItem28() { Pickup(Items::RedGem, item28); }
@@ -80,16 +75,12 @@ void Scene5_room1Manager::UseItem() {
 void Scene5_room1Manager::OnGetItem33() { Pickup(Items::PurpleGem, item33); }
 
 // --- the bells
-void Scene5_room1Manager::Ring(const char* bell) {
+void Scene5_room1Manager::Ring(const std::string& bell) {
     PressButton({bell_answer, bell_solution, &Global::bell_ok, true, {}, Sfx::Bell}, bell, [this] {
         up_table.Hide();
         quova.Show();
     });
 }
-
-void Scene5_room1Manager::Onclick_akabell() { Ring("aka"); }
-void Scene5_room1Manager::Onclick_aobell() { Ring("ao"); }
-void Scene5_room1Manager::Onclick_kurobell() { Ring("kuro"); }
 
 // --- Quova
 void Scene5_room1Manager::Onclick_quova() {
@@ -103,6 +94,8 @@ void Scene5_room1Manager::Onclick_quovacom() { quova_com.Hide(); }
 
 namespace {
 const bool registered = engine::Script<Scene5_room1Manager>()
+                            .Handler("Ring", &Scene5_room1Manager::Ring)
+                            .Handler("PressWall", &Scene5_room1Manager::PressWall)
                             .Field("wall_solution", &Scene5_room1Manager::wall_solution)
                             .Field("wall_solution_clue", &Scene5_room1Manager::wall_solution_clue)
                             .Field("bell_solution", &Scene5_room1Manager::bell_solution)
@@ -125,19 +118,12 @@ const bool registered = engine::Script<Scene5_room1Manager>()
                             .Field("quova_com", &Scene5_room1Manager::quova_com)
                             .Handler("TableButton", &Scene5_room1Manager::TableButton)
                             .Handler("Close_uptable", &Scene5_room1Manager::Close_uptable)
-                            .Handler("Onclick_a", &Scene5_room1Manager::Onclick_a)
-                            .Handler("Onclick_b", &Scene5_room1Manager::Onclick_b)
-                            .Handler("Onclick_c", &Scene5_room1Manager::Onclick_c)
-                            .Handler("Onclick_d", &Scene5_room1Manager::Onclick_d)
                             .Handler("Onclick_Lockkey", &Scene5_room1Manager::Onclick_Lockkey)
                             .Handler("OnGetItem28", &Scene5_room1Manager::OnGetItem28)
                             .Handler("OnGetItem29", &Scene5_room1Manager::OnGetItem29)
                             .Handler("Onclick_closelid", &Scene5_room1Manager::Onclick_closelid)
                             .Handler("Onclick_openlid", &Scene5_room1Manager::Onclick_openlid)
                             .Handler("UseItem", &Scene5_room1Manager::UseItem)
-                            .Handler("Onclick_kurobell", &Scene5_room1Manager::Onclick_kurobell)
-                            .Handler("Onclick_akabell", &Scene5_room1Manager::Onclick_akabell)
-                            .Handler("Onclick_aobell", &Scene5_room1Manager::Onclick_aobell)
                             .Handler("OnGetItem33", &Scene5_room1Manager::OnGetItem33)
                             .Handler("Onclick_quova", &Scene5_room1Manager::Onclick_quova)
                             .Handler("Onclick_quovacom", &Scene5_room1Manager::Onclick_quovacom)

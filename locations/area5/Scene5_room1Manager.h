@@ -25,19 +25,14 @@ public:
 
     void TableButton();
     void Close_uptable();
-    void Onclick_a();
-    void Onclick_b();
-    void Onclick_c();
-    void Onclick_d();
+    void PressWall(const std::string& letter);
     void Onclick_Lockkey();
     void OnGetItem28();
     void OnGetItem29();
     void Onclick_closelid();
     void Onclick_openlid();
     void UseItem();
-    void Onclick_kurobell();
-    void Onclick_akabell();
-    void Onclick_aobell();
+    void Ring(const std::string& bell);
     void OnGetItem33();
     void Onclick_quova();
     void Onclick_quovacom();
@@ -46,7 +41,5 @@ protected:
     void OnStart() override;
 
 private:
-    void PressWall(const char* letter);
-    void Ring(const char* bell);
     bool PlaceGem(int gem, engine::Obj shown, int otherGem);
 };

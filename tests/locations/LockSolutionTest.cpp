@@ -82,8 +82,8 @@ TEST_F(LockSolution, TheCheckerRefusesSolutionsThatDoNotFitTheirLock) {
         // Letters on digit wheels, and a button bound to its neighbour's input: no tap makes them.
         {"GameScenes/scene3.yaml", "gate_solution: \"815\"", "gate_solution: \"41A\"",
          "GameScenes/scene3.yaml: object 'scene3': Scene3Manager.gate_solution: solution entry \"A\" is not one of the lock's inputs"},
-        {"GameScenes/scene4_room2.yaml", "button: Scene4_room2Manager.TaButton", "button: Scene4_room2Manager.HiButton",
-         "Scene4_room2Manager.greenbox_solution: the solution needs a button bound to \"Scene4_room2Manager.TaButton\", the template has none"},
+        {"GameScenes/scene4_room2.yaml", "button: Scene4_room2Manager.PushGreenBox ta", "button: Scene4_room2Manager.PushGreenBox hi",
+         "Scene4_room2Manager.greenbox_solution: the solution needs a button bound to \"Scene4_room2Manager.PushGreenBox ta\", the template has none"},
         // A clue that names nothing, or something the template does not have.
         {"GameScenes/scene5_room1.yaml", "  bell_solution_clue: [\"GameScenes/scene5_room4:plate\"]\n", "",
          "GameScenes/scene5_room1.yaml: object 'scene5_room1': Scene5_room1Manager.bell_solution: no clue"},

@@ -45,47 +45,33 @@ TEST_F(Area3, LocksStayShutWithTheLastElementWrongAndOpenWithTheRightOne) {
          &Global::open_bardoor,
          [](Area3& t) {
              auto* m = t.Enter<scene3_streetManager>("scene3_street");
-             for (auto p : {&scene3_streetManager::Push_hi, &scene3_streetManager::Push_pu,
-                            &scene3_streetManager::Push_ma, &scene3_streetManager::Push_ma, &scene3_streetManager::Push_ho})
-                 (m->*p)();
+             for (const char* entry : {"hi", "pu", "ma", "ma", "ho"}) m->Push(entry);
          },
          [](Area3&) {
              auto* m = engine::World::Get().FindComponent<scene3_streetManager>();
-             for (auto p : {&scene3_streetManager::Push_hi, &scene3_streetManager::Push_pu,
-                            &scene3_streetManager::Push_ma, &scene3_streetManager::Push_ho})
-                 (m->*p)();
+             for (const char* entry : {"hi", "pu", "ma", "ho"}) m->Push(entry);
          }},
         {"beer stand tu ma shi ha tu shi",
          &Global::open_beer,
          [](Area3& t) {
              G().status[15] = "used";
              auto* m = t.Enter<Scene3Manager>("scene3");
-             for (auto p : {&Scene3Manager::Push_tu, &Scene3Manager::Push_ma, &Scene3Manager::Push_shi, &Scene3Manager::Push_ha,
-                            &Scene3Manager::Push_tu, &Scene3Manager::Push_shi, &Scene3Manager::Push_ma})
-                 (m->*p)();
+             for (const char* entry : {"tu", "ma", "shi", "ha", "tu", "shi", "ma"}) m->PushBeer(entry);
          },
          [](Area3&) {
              auto* m = engine::World::Get().FindComponent<Scene3Manager>();
-             for (auto p : {&Scene3Manager::Push_tu, &Scene3Manager::Push_ma, &Scene3Manager::Push_shi, &Scene3Manager::Push_ha,
-                            &Scene3Manager::Push_tu, &Scene3Manager::Push_ma})
-                 (m->*p)();
+             for (const char* entry : {"tu", "ma", "shi", "ha", "tu", "ma"}) m->PushBeer(entry);
          }},
         {"sofa d b e c a d b",
          &Global::stairs_ok,
          [](Area3& t) {
              G().open_barchair = true;
              auto* m = t.Enter<Scene3_bar2Manager>("scene3_bar2");
-             for (auto p : {&Scene3_bar2Manager::Onclick_d, &Scene3_bar2Manager::Onclick_b, &Scene3_bar2Manager::Onclick_e,
-                            &Scene3_bar2Manager::Onclick_c, &Scene3_bar2Manager::Onclick_a, &Scene3_bar2Manager::Onclick_d,
-                            &Scene3_bar2Manager::Onclick_b, &Scene3_bar2Manager::Onclick_a})
-                 (m->*p)();
+             for (const char* entry : {"d", "b", "e", "c", "a", "d", "b", "a"}) m->Letter(entry);
          },
          [](Area3&) {
              auto* m = engine::World::Get().FindComponent<Scene3_bar2Manager>();
-             for (auto p : {&Scene3_bar2Manager::Onclick_d, &Scene3_bar2Manager::Onclick_b, &Scene3_bar2Manager::Onclick_e,
-                            &Scene3_bar2Manager::Onclick_c, &Scene3_bar2Manager::Onclick_a, &Scene3_bar2Manager::Onclick_d,
-                            &Scene3_bar2Manager::Onclick_a})
-                 (m->*p)();
+             for (const char* entry : {"d", "b", "e", "c", "a", "d", "a"}) m->Letter(entry);
          }},
         {"biscuit board 3 1 4 3",
          &Global::open_barchair,
@@ -136,8 +122,8 @@ TEST_F(Area3, InputsWithoutTheirPreconditionShowTheNoticeAndTakeNothing) {
     gate->onLever_inputBtn(1);
     EXPECT_EQ(G().Wheels("Scene3Manager.gate_solution", 3), (std::vector<int>{3, 0, 9}));
     EXPECT_TRUE(gate->lockkey.ActiveSelf());
-    gate->Push_shi();
-    gate->Push_ma();
+    gate->PushBeer("shi");
+    gate->PushBeer("ma");
     EXPECT_TRUE(gate->lockkey2.ActiveSelf());
     EXPECT_EQ(gate->beer_answer, "");
     EXPECT_EQ(GameHarness::EffectsSince(mark), (std::vector<int>{1, 1, 1}));
@@ -149,14 +135,14 @@ TEST_F(Area3, InputsWithoutTheirPreconditionShowTheNoticeAndTakeNothing) {
 
     auto* room = Enter<Scene3_bar2Manager>("scene3_bar2");
     mark = GameHarness::AudioMark();
-    room->Onclick_a();
+    room->Letter("a");
     EXPECT_TRUE(room->lockkey.ActiveSelf());
     EXPECT_EQ(room->sofa_answer, "");
     EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{1});
     // The device before the fuse: numbered buttons dead, OFF only takes the fuse itself.
     Hold(10);
     mark = GameHarness::AudioMark();
-    room->Cp3();
+    room->Light(3);
     room->Cpoff();
     EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());
     EXPECT_TRUE(room->bis.Valid());
@@ -233,16 +219,13 @@ TEST_F(Area3, BeerStandRepeatsItsSuccessWithoutRestoringTheTakenBottle) {
     Start();
     G().status[15] = "used";
     auto* m = Enter<Scene3Manager>("scene3");
-    for (auto p : {&Scene3Manager::Push_ha, &Scene3Manager::Push_ha, &Scene3Manager::Push_ha, &Scene3Manager::Push_tu,
-                   &Scene3Manager::Push_ma, &Scene3Manager::Push_shi, &Scene3Manager::Push_ha, &Scene3Manager::Push_tu,
-                   &Scene3Manager::Push_ma})
-        (m->*p)();
+    for (const char* entry : {"ha", "ha", "ha", "tu", "ma", "shi", "ha", "tu", "ma"}) m->PushBeer(entry);
     ASSERT_TRUE(G().open_beer);
     EXPECT_TRUE(m->item16.ActiveSelf());
     m->OnGetItem16();
     EXPECT_EQ(G().status[16], "got");
     size_t mark = GameHarness::AudioMark();
-    m->Push_ma();
+    m->PushBeer("ma");
     EXPECT_EQ(GameHarness::EffectsSince(mark), (std::vector<int>{1, 0}));
     EXPECT_TRUE(Gone("item16"));
     EXPECT_EQ(G().status[16], "got");

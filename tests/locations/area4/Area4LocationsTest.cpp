@@ -205,8 +205,8 @@ TEST_F(Area4, GreenBoxRecordsOnlyWhatIsPressedAfterTheBoardAndOpensOnHi) {
         auto* m = Enter<Scene4_room2Manager>("scene4_room2");
         for (const char* k = c.before; *k; ++k) {
             size_t mark = GameHarness::AudioMark();
-            if (*k == 't') m->TaButton();
-            else m->HiButton();
+            if (*k == 't') m->PushGreenBox("ta");
+            else m->PushGreenBox("hi");
             EXPECT_TRUE(m->lockkey.ActiveSelf());
             EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{1});
             m->Onclick_lockkey();
@@ -214,8 +214,8 @@ TEST_F(Area4, GreenBoxRecordsOnlyWhatIsPressedAfterTheBoardAndOpensOnHi) {
         EXPECT_EQ(m->green_answer, "");
         G().hanamaru = true;
         for (const char* k = c.after; *k; ++k) {
-            if (*k == 't') m->TaButton();
-            else m->HiButton();
+            if (*k == 't') m->PushGreenBox("ta");
+            else m->PushGreenBox("hi");
         }
         h.Frames(1);  // destroyed objects go at the end of the frame
         EXPECT_EQ(G().open_greenbox, c.opens) << c.before << "|" << c.after;
@@ -227,8 +227,8 @@ TEST_F(Area4, GreenBoxRecordsOnlyWhatIsPressedAfterTheBoardAndOpensOnHi) {
     EXPECT_FALSE(m->close_glid.Valid());
     EXPECT_TRUE(m->open_glid.ActiveSelf());
     size_t mark = GameHarness::AudioMark();
-    m->HiButton();
-    m->TaButton();
+    m->PushGreenBox("hi");
+    m->PushGreenBox("ta");
     EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());
     EXPECT_EQ(m->green_answer, "");
 }

@@ -91,10 +91,10 @@ TEST_F(Mansion, LocksWithTheirLastElementWrongStayShut) {
         Global::instance->open_s5shelf = false;
         auto* room = Enter<Scene5_room1Manager>("scene5_room1");
         for (const char* k = p.keys; *k; ++k) {
-            if (*k == 'a') room->Onclick_a();
-            if (*k == 'b') room->Onclick_b();
-            if (*k == 'c') room->Onclick_c();
-            if (*k == 'd') room->Onclick_d();
+            if (*k == 'a') room->PressWall("a");
+            if (*k == 'b') room->PressWall("b");
+            if (*k == 'c') room->PressWall("c");
+            if (*k == 'd') room->PressWall("d");
         }
         EXPECT_EQ(Global::instance->open_s5shelf, p.opens) << p.keys;
         EXPECT_EQ(room->wall2.ActiveSelf(), p.opens) << p.keys;
@@ -107,9 +107,9 @@ TEST_F(Mansion, LocksWithTheirLastElementWrongStayShut) {
         size_t mark = GameHarness::AudioMark();
         size_t strikes = 0;
         for (const char* k = p.keys; *k; ++k, ++strikes) {
-            if (*k == 'k') room->Onclick_kurobell();
-            if (*k == 'a') room->Onclick_akabell();
-            if (*k == 'o') room->Onclick_aobell();
+            if (*k == 'k') room->Ring("kuro");
+            if (*k == 'a') room->Ring("aka");
+            if (*k == 'o') room->Ring("ao");
         }
         std::vector<int> sounds = GameHarness::EffectsSince(mark);
         // Every strike rings; the solving one is followed at once by the success sound.
@@ -135,10 +135,10 @@ TEST_F(Mansion, WallButtonsBeforeTheRemoteShowTheNoticeAndAppendNothing) {
     auto* room = Enter<Scene5_room1Manager>("scene5_room1");
     size_t mark = GameHarness::AudioMark();
     for (const char* s = "acdbadcb"; *s; ++s) {
-        if (*s == 'a') room->Onclick_a();
-        if (*s == 'b') room->Onclick_b();
-        if (*s == 'c') room->Onclick_c();
-        if (*s == 'd') room->Onclick_d();
+        if (*s == 'a') room->PressWall("a");
+        if (*s == 'b') room->PressWall("b");
+        if (*s == 'c') room->PressWall("c");
+        if (*s == 'd') room->PressWall("d");
     }
     EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>(8, 1));
     EXPECT_TRUE(room->wall_answer.empty());
