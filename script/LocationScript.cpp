@@ -244,6 +244,22 @@ void LocationScript::RowRestore(const SelectorRow& row, const std::vector<std::s
     }
 }
 
+bool LocationScript::SelectorInput(const std::string& which, const std::string& groups,
+                                   const std::vector<std::string>& states, size_t& group, size_t& state,
+                                   const std::string& first) {
+    size_t space = which.find(' ');
+    std::string g = which.substr(0, space), s = space == std::string::npos ? "" : which.substr(space + 1);
+    group = g.size() == 1 ? groups.find(g[0]) : std::string::npos;
+    bool found = group != std::string::npos && states.empty() && s.empty();
+    for (size_t k = 0; group != std::string::npos && !found && k < states.size(); ++k)
+        if (s == (k == 0 && !first.empty() ? first : states[k])) {
+            state = k;
+            found = true;
+        }
+    if (!found) engine::Log::Error("no selector input \"" + which + "\" (groups " + groups + ")");
+    return found;
+}
+
 void LocationScript::RowStep(const SelectorRow& row, const std::vector<std::string>& letters, size_t group,
                              size_t clicked) {
     if (group < row.groups.size() && group < row.answers.size())

@@ -116,6 +116,11 @@ protected:
                            const std::vector<std::string>& solution, bool solved);
     static void RowStep(const SelectorRow& row, const std::vector<std::string>& letters, size_t group, size_t clicked);
     static bool RowShows(const SelectorRow& row, const std::vector<std::string>& solution);
+    // A selector button's argument, "<group> <state>" ("a ka"), or "<group>" where `states`
+    // is empty: the group's index in `groups` and the state's in `states` (`first` names the
+    // first state where the buttons call it otherwise); false, logged, for anything else.
+    static bool SelectorInput(const std::string& which, const std::string& groups, const std::vector<std::string>& states,
+                              size_t& group, size_t& state, const std::string& first = "");
     // The row's OK button: the solve step when every group shows the solution, else nothing.
     bool EnterRow(const SelectorRow& row, const std::vector<std::string>& solution, bool Global::*flag,
                   const std::function<void()>& changes) const;

@@ -5,6 +5,10 @@
 #include "script/ItemBar.h"
 #include "state/Global.h"
 
+namespace {
+const char* const kGroups = "abcd";  // the four plates, left to right
+}
+
 std::vector<engine::Obj> scene3_bar1Manager::Biscuits(int group) const {
     const std::vector<engine::Obj> plates[4] = {{bis_a1, bis_a2, bis_a3, bis_a4}, {bis_b1, bis_b2, bis_b3, bis_b4},
                                                 {bis_c1, bis_c2, bis_c3, bis_c4}, {bis_d1, bis_d2, bis_d3, bis_d4}};
@@ -79,16 +83,16 @@ void scene3_bar1Manager::Step(int group) {
     k = next;
 }
 
-void scene3_bar1Manager::Onclick_a() { Step(0); }
-void scene3_bar1Manager::Onclick_b() { Step(1); }
-void scene3_bar1Manager::Onclick_c() { Step(2); }
-void scene3_bar1Manager::Onclick_d() { Step(3); }
+void scene3_bar1Manager::Turn(const std::string& which) {
+    size_t group = 0, state = 0;
+    if (SelectorInput(which, kGroups, {}, group, state)) Step(static_cast<int>(group));
+}
 
 std::vector<Lock> scene3_bar1Manager::Locks() const {
     std::vector<std::string> counts;
     for (int n : solution) counts.push_back(std::to_string(n));
     return {Lock::Selectors("solution", &Global::open_barchair, counts, {"1", "2", "3", "4"}, 4)
-                .Inputs("Onclick_{g}").Enter("OkButton").Groups("abcd").Holding({Items::CatCoin, Items::FishCoin}).Clue(solution_clue)};
+                .Inputs("Turn {g}").Enter("OkButton").Groups(kGroups).Holding({Items::CatCoin, Items::FishCoin}).Clue(solution_clue)};
 }
 
 void scene3_bar1Manager::OkButton() {
@@ -107,6 +111,7 @@ void scene3_bar1Manager::OnGetItem15() { Pickup(Items::Fuse, item15); }
 namespace {
 using M = scene3_bar1Manager;
 const bool registered = engine::Script<M>()
+                            .Handler("Turn", &scene3_bar1Manager::Turn)
                             .Field("cat", &M::cat)
                             .Field("catcom", &M::catcom)
                             .Field("item9", &M::item9)
@@ -141,10 +146,6 @@ const bool registered = engine::Script<M>()
                             .Handler("Onclick_catcom", &M::Onclick_catcom)
                             .Handler("OnGetItem9", &M::OnGetItem9)
                             .Handler("ChairButton", &M::ChairButton)
-                            .Handler("Onclick_a", &M::Onclick_a)
-                            .Handler("Onclick_b", &M::Onclick_b)
-                            .Handler("Onclick_c", &M::Onclick_c)
-                            .Handler("Onclick_d", &M::Onclick_d)
                             .Handler("OkButton", &M::OkButton)
                             .Handler("OnGetItem15", &M::OnGetItem15)
                             .Register();

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "script/LocationScript.h"
@@ -25,10 +26,7 @@ public:
     void Onclick_catcom();
     void OnGetItem9();
     void ChairButton();
-    void Onclick_a();
-    void Onclick_b();
-    void Onclick_c();
-    void Onclick_d();
+    void Turn(const std::string& which);
     void OkButton();
     void OnGetItem15();
 

@@ -7,6 +7,7 @@
 #include "state/Global.h"
 
 namespace {
+const char* const kGroups = "abcde";
 const std::vector<std::string> kSyllables = {"ka", "ta", "hi"};
 }
 
@@ -100,13 +101,18 @@ void Scene4_room1Manager::Step(int tile, size_t clicked) {
     RowStep(Row(), kSyllables, static_cast<size_t>(tile), clicked);
 }
 
+void Scene4_room1Manager::Turn(const std::string& which) {
+    size_t group = 0, state = 0;
+    if (SelectorInput(which, kGroups, kSyllables, group, state)) Step(static_cast<int>(group), state);
+}
+
 std::vector<Lock> Scene4_room1Manager::Locks() const {
     // The display keeps the template's length, one character a key.
     size_t keys = (default_string.empty() ? Display() : default_string).size();
     return {Lock::Letters("keypad_solution", &Global::pcnum_ok, keypad_solution, "0123456789", keys)
                 .Inputs("numBtn {s}").Enter("btnE").Clue(keypad_solution_clue),
             Lock::Selectors("tiles_solution", &Global::hanamaru, tiles_solution, kSyllables, 5)
-                .Inputs("Onclick_{g}_{s}").Enter("OkButton").Groups("abcde").Clue(tiles_solution_clue)};
+                .Inputs("Turn {g} {s}").Enter("OkButton").Groups(kGroups).Clue(tiles_solution_clue)};
 }
 
 void Scene4_room1Manager::OkButton() {
@@ -138,25 +144,10 @@ void Scene4_room1Manager::Onclick_lever1() {
     });
 }
 
-void Scene4_room1Manager::Onclick_a_ka() { Step(0, 0); }
-void Scene4_room1Manager::Onclick_a_ta() { Step(0, 1); }
-void Scene4_room1Manager::Onclick_a_hi() { Step(0, 2); }
-void Scene4_room1Manager::Onclick_b_ka() { Step(1, 0); }
-void Scene4_room1Manager::Onclick_b_ta() { Step(1, 1); }
-void Scene4_room1Manager::Onclick_b_hi() { Step(1, 2); }
-void Scene4_room1Manager::Onclick_c_ka() { Step(2, 0); }
-void Scene4_room1Manager::Onclick_c_ta() { Step(2, 1); }
-void Scene4_room1Manager::Onclick_c_hi() { Step(2, 2); }
-void Scene4_room1Manager::Onclick_d_ka() { Step(3, 0); }
-void Scene4_room1Manager::Onclick_d_ta() { Step(3, 1); }
-void Scene4_room1Manager::Onclick_d_hi() { Step(3, 2); }
-void Scene4_room1Manager::Onclick_e_ka() { Step(4, 0); }
-void Scene4_room1Manager::Onclick_e_ta() { Step(4, 1); }
-void Scene4_room1Manager::Onclick_e_hi() { Step(4, 2); }
-
 namespace {
 using M = Scene4_room1Manager;
 const bool registered = engine::Script<M>()
+                            .Handler("Turn", &Scene4_room1Manager::Turn)
                             .Field("numText", &M::numText)
                             .Field("keypad_solution", &M::keypad_solution)
                             .Field("keypad_solution_clue", &M::keypad_solution_clue)
@@ -203,20 +194,5 @@ const bool registered = engine::Script<M>()
                             .Handler("LeverButton", &M::LeverButton)
                             .Handler("UseItem21", &M::UseItem21)
                             .Handler("Onclick_lever1", &M::Onclick_lever1)
-                            .Handler("Onclick_a_ka", &M::Onclick_a_ka)
-                            .Handler("Onclick_a_ta", &M::Onclick_a_ta)
-                            .Handler("Onclick_a_hi", &M::Onclick_a_hi)
-                            .Handler("Onclick_b_ka", &M::Onclick_b_ka)
-                            .Handler("Onclick_b_ta", &M::Onclick_b_ta)
-                            .Handler("Onclick_b_hi", &M::Onclick_b_hi)
-                            .Handler("Onclick_c_ka", &M::Onclick_c_ka)
-                            .Handler("Onclick_c_ta", &M::Onclick_c_ta)
-                            .Handler("Onclick_c_hi", &M::Onclick_c_hi)
-                            .Handler("Onclick_d_ka", &M::Onclick_d_ka)
-                            .Handler("Onclick_d_ta", &M::Onclick_d_ta)
-                            .Handler("Onclick_d_hi", &M::Onclick_d_hi)
-                            .Handler("Onclick_e_ka", &M::Onclick_e_ka)
-                            .Handler("Onclick_e_ta", &M::Onclick_e_ta)
-                            .Handler("Onclick_e_hi", &M::Onclick_e_hi)
                             .Register();
 }

@@ -8,6 +8,7 @@
 // hides the bookshelf (before and after its button) until the lever is pulled.
 class Scene4_room1Manager : public LocationScript {
 public:
+    void Turn(const std::string& which);
     // The display once the number is right.
     static constexpr const char* kOpenText = "Open";
     static constexpr const char* kOpenJa = "ひらいた";
@@ -37,11 +38,6 @@ public:
     void LeverButton();
     void UseItem21();
     void Onclick_lever1();
-    void Onclick_a_ka(); void Onclick_a_ta(); void Onclick_a_hi();
-    void Onclick_b_ka(); void Onclick_b_ta(); void Onclick_b_hi();
-    void Onclick_c_ka(); void Onclick_c_ta(); void Onclick_c_hi();
-    void Onclick_d_ka(); void Onclick_d_ta(); void Onclick_d_hi();
-    void Onclick_e_ka(); void Onclick_e_ta(); void Onclick_e_hi();
 
 protected:
     void OnCreate() override;

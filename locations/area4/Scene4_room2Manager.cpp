@@ -5,6 +5,9 @@
 #include "state/Global.h"
 
 namespace {
+const char* const kGroups = "nesw";
+// The empty socket, as its buttons name it.
+const char* const kEmpty = "dummy";
 // "d" is the empty socket.
 const std::vector<std::string> kStates = {"d", "r", "w", "b", "y"};
 }  // namespace
@@ -44,9 +47,14 @@ void Scene4_room2Manager::Step(int socket, size_t clicked) {
     RowStep(Row(), kStates, static_cast<size_t>(socket), clicked);
 }
 
+void Scene4_room2Manager::Turn(const std::string& which) {
+    size_t group = 0, state = 0;
+    if (SelectorInput(which, kGroups, kStates, group, state, kEmpty)) Step(static_cast<int>(group), state);
+}
+
 std::vector<Lock> Scene4_room2Manager::Locks() const {
     return {Lock::Selectors("compass_solution", &Global::open_s4floor, compass_solution, kStates, 4)
-                .Inputs("Onclick_{g}_{s}").Enter("OkButton").Groups("nesw").FirstNamed("dummy").Clue(compass_solution_clue),
+                .Inputs("Turn {g} {s}").Enter("OkButton").Groups(kGroups).FirstNamed(kEmpty).Clue(compass_solution_clue),
             Lock::Presses("greenbox_solution", &Global::open_greenbox, greenbox_solution, {"ta", "hi"})
                 .Inputs("PushGreenBox {s}").Clue(greenbox_solution_clue)};
 }
@@ -96,30 +104,10 @@ void Scene4_room2Manager::PushGreenBox(const std::string& syllable) {
 void Scene4_room2Manager::Onclick_lockkey() { lockkey.Hide(); }
 void Scene4_room2Manager::OnGetItem21() { Pickup(Items::LeverHandle, item21); }
 
-void Scene4_room2Manager::Onclick_n_dummy() { Step(0, 0); }
-void Scene4_room2Manager::Onclick_n_r() { Step(0, 1); }
-void Scene4_room2Manager::Onclick_n_w() { Step(0, 2); }
-void Scene4_room2Manager::Onclick_n_b() { Step(0, 3); }
-void Scene4_room2Manager::Onclick_n_y() { Step(0, 4); }
-void Scene4_room2Manager::Onclick_e_dummy() { Step(1, 0); }
-void Scene4_room2Manager::Onclick_e_r() { Step(1, 1); }
-void Scene4_room2Manager::Onclick_e_w() { Step(1, 2); }
-void Scene4_room2Manager::Onclick_e_b() { Step(1, 3); }
-void Scene4_room2Manager::Onclick_e_y() { Step(1, 4); }
-void Scene4_room2Manager::Onclick_s_dummy() { Step(2, 0); }
-void Scene4_room2Manager::Onclick_s_r() { Step(2, 1); }
-void Scene4_room2Manager::Onclick_s_w() { Step(2, 2); }
-void Scene4_room2Manager::Onclick_s_b() { Step(2, 3); }
-void Scene4_room2Manager::Onclick_s_y() { Step(2, 4); }
-void Scene4_room2Manager::Onclick_w_dummy() { Step(3, 0); }
-void Scene4_room2Manager::Onclick_w_r() { Step(3, 1); }
-void Scene4_room2Manager::Onclick_w_w() { Step(3, 2); }
-void Scene4_room2Manager::Onclick_w_b() { Step(3, 3); }
-void Scene4_room2Manager::Onclick_w_y() { Step(3, 4); }
-
 namespace {
 using M = Scene4_room2Manager;
 const bool registered = engine::Script<M>()
+                            .Handler("Turn", &Scene4_room2Manager::Turn)
                             .Handler("PushGreenBox", &Scene4_room2Manager::PushGreenBox)
                             .Field("compass_solution", &M::compass_solution)
                             .Field("compass_solution_clue", &M::compass_solution_clue)
@@ -173,25 +161,5 @@ const bool registered = engine::Script<M>()
                             .Handler("TableButton", &M::TableButton)
                             .Handler("Onclick_lockkey", &M::Onclick_lockkey)
                             .Handler("OnGetItem21", &M::OnGetItem21)
-                            .Handler("Onclick_n_dummy", &M::Onclick_n_dummy)
-                            .Handler("Onclick_n_r", &M::Onclick_n_r)
-                            .Handler("Onclick_n_w", &M::Onclick_n_w)
-                            .Handler("Onclick_n_b", &M::Onclick_n_b)
-                            .Handler("Onclick_n_y", &M::Onclick_n_y)
-                            .Handler("Onclick_e_dummy", &M::Onclick_e_dummy)
-                            .Handler("Onclick_e_r", &M::Onclick_e_r)
-                            .Handler("Onclick_e_w", &M::Onclick_e_w)
-                            .Handler("Onclick_e_b", &M::Onclick_e_b)
-                            .Handler("Onclick_e_y", &M::Onclick_e_y)
-                            .Handler("Onclick_s_dummy", &M::Onclick_s_dummy)
-                            .Handler("Onclick_s_r", &M::Onclick_s_r)
-                            .Handler("Onclick_s_w", &M::Onclick_s_w)
-                            .Handler("Onclick_s_b", &M::Onclick_s_b)
-                            .Handler("Onclick_s_y", &M::Onclick_s_y)
-                            .Handler("Onclick_w_dummy", &M::Onclick_w_dummy)
-                            .Handler("Onclick_w_r", &M::Onclick_w_r)
-                            .Handler("Onclick_w_w", &M::Onclick_w_w)
-                            .Handler("Onclick_w_b", &M::Onclick_w_b)
-                            .Handler("Onclick_w_y", &M::Onclick_w_y)
                             .Register();
 }

@@ -9,6 +9,7 @@
 // study's tile board is solved.
 class Scene4_room2Manager : public LocationScript {
 public:
+    void Turn(const std::string& which);
     engine::Obj up_floor, closelid, openlid;
     bool lid_close = true;
     engine::Obj wine1, wine2, item20, up_table, close_glid, open_glid, item21;
@@ -43,10 +44,6 @@ public:
     void PushGreenBox(const std::string& syllable);
     void Onclick_lockkey();
     void OnGetItem21();
-    void Onclick_n_dummy(); void Onclick_n_r(); void Onclick_n_w(); void Onclick_n_b(); void Onclick_n_y();
-    void Onclick_e_dummy(); void Onclick_e_r(); void Onclick_e_w(); void Onclick_e_b(); void Onclick_e_y();
-    void Onclick_s_dummy(); void Onclick_s_r(); void Onclick_s_w(); void Onclick_s_b(); void Onclick_s_y();
-    void Onclick_w_dummy(); void Onclick_w_r(); void Onclick_w_w(); void Onclick_w_b(); void Onclick_w_y();
 
 protected:
     void OnStart() override;

@@ -43,6 +43,7 @@ public:
         return EnterRow(OneGroup(), solution, &Global::open_cafe, [this] { comment.Show(); });
     }
     void RestorePickup(int n, bool revealed) { RestoreRevealedPickup(n, pickup, revealed); }
+    using LocationScript::SelectorInput;
 
 protected:
     void OnCreate() override { ShowWheels(G().Wheels("test.dial", 4), labels); }
@@ -313,6 +314,35 @@ TEST_F(LocationPatterns, ItemGatedLidOpensFirstOnlyWithTheItemThenFreely) {
     bar->selected = -1;
     p->GatedOpen(3);
     EXPECT_FALSE(p->lidClosed);
+}
+
+// A selector button names its group and state in its argument; anything that names none is
+// refused rather than turning a wrong selector.
+TEST(SelectorInput, NamesOneGroupAndState) {
+    const std::vector<std::string> states = {"d", "r", "w"};
+    struct Case {
+        const char* which;
+        bool statesToo;  // else the group alone
+        const char* first;
+        bool ok;
+        size_t group, state;
+    } cases[] = {
+        {"a d", true, "", true, 0, 0},     {"c w", true, "", true, 2, 2},
+        {"a dummy", true, "dummy", true, 0, 0}, {"a d", true, "dummy", false, 0, 0},
+        {"b", false, "", true, 1, 0},      {"d r", true, "", false, 0, 0},
+        {"ab r", true, "", false, 0, 0},   {"a", true, "", false, 0, 0},
+        {"b r", false, "", false, 0, 0},   {"", true, "", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.which);
+        size_t group = 99, state = 0;
+        EXPECT_EQ(PatternProbe::SelectorInput(c.which, "abc", c.statesToo ? states : std::vector<std::string>{}, group, state,
+                                              c.first),
+                  c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(group, c.group);
+        EXPECT_EQ(state, c.state);
+    }
 }
 
 }  // namespace

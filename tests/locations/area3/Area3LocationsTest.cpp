@@ -78,16 +78,13 @@ TEST_F(Area3, LocksStayShutWithTheLastElementWrongAndOpenWithTheRightOne) {
          [](Area3& t) {
              auto* m = t.Enter<scene3_bar1Manager>("scene3_bar1");
              Hold(14);
-             for (auto p : {&scene3_bar1Manager::Onclick_a, &scene3_bar1Manager::Onclick_a, &scene3_bar1Manager::Onclick_c,
-                            &scene3_bar1Manager::Onclick_c, &scene3_bar1Manager::Onclick_c, &scene3_bar1Manager::Onclick_d,
-                            &scene3_bar1Manager::Onclick_d})
-                 (m->*p)();
+             for (const char* plate : {"a", "a", "c", "c", "c", "d", "d"}) m->Turn(plate);
              m->OkButton();
          },
          [](Area3&) {
              auto* m = engine::World::Get().FindComponent<scene3_bar1Manager>();
              // Around the cycle once more, to 2.
-             for (int i = 0; i < 3; ++i) m->Onclick_d();
+             for (int i = 0; i < 3; ++i) m->Turn("d");
              m->OkButton();
          }},
     };
@@ -153,7 +150,7 @@ TEST_F(Area3, InputsWithoutTheirPreconditionShowTheNoticeAndTakeNothing) {
     for (int selected : {-1, 9}) {
         Item::Find()->selected = selected;
         mark = GameHarness::AudioMark();
-        bar->Onclick_b();
+        bar->Turn("b");
         EXPECT_EQ(bar->b_answer, 1);
         EXPECT_TRUE(bar->bis_b1.ActiveSelf());
         EXPECT_FALSE(bar->coin_b2.ActiveSelf());

@@ -93,13 +93,8 @@ TEST_F(Area4, TileBoardOpensOnlyOnTheWholeSettingAndThenStaysPut) {
         auto* m = Enter<Scene4_room1Manager>("scene4_room1");
         for (int tile = 0; tile < 5; ++tile)
             for (int i = 0; i < c.clicks[tile]; ++i) {
-                static void (Scene4_room1Manager::*const handlers[5][3])() = {
-                    {&Scene4_room1Manager::Onclick_a_ka, &Scene4_room1Manager::Onclick_a_ta, &Scene4_room1Manager::Onclick_a_hi},
-                    {&Scene4_room1Manager::Onclick_b_ka, &Scene4_room1Manager::Onclick_b_ta, &Scene4_room1Manager::Onclick_b_hi},
-                    {&Scene4_room1Manager::Onclick_c_ka, &Scene4_room1Manager::Onclick_c_ta, &Scene4_room1Manager::Onclick_c_hi},
-                    {&Scene4_room1Manager::Onclick_d_ka, &Scene4_room1Manager::Onclick_d_ta, &Scene4_room1Manager::Onclick_d_hi},
-                    {&Scene4_room1Manager::Onclick_e_ka, &Scene4_room1Manager::Onclick_e_ta, &Scene4_room1Manager::Onclick_e_hi}};
-                (m->*handlers[tile][i % 3])();
+                static const char* const syllables[3] = {"ka", "ta", "hi"};
+                m->Turn(std::string(1, "abcde"[tile]) + " " + syllables[i % 3]);
             }
         size_t mark = GameHarness::AudioMark();
         m->OkButton();
@@ -113,7 +108,7 @@ TEST_F(Area4, TileBoardOpensOnlyOnTheWholeSettingAndThenStaysPut) {
     EXPECT_FALSE(m->a_ka.ActiveSelf());
     EXPECT_EQ(m->e_answer, "hi");
     size_t mark = GameHarness::AudioMark();
-    m->Onclick_a_ta();
+    m->Turn("a ta");
     m->OkButton();
     EXPECT_TRUE(m->a_ta.ActiveSelf());
     EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());
@@ -154,16 +149,12 @@ TEST_F(Area4, CompassOpensOnlyOnTheWholeSettingAndKeepsItAfterwards) {
     };
     const Case cases[] = {{{3, 4, 1, 2}, true}, {{3, 4, 1, 1}, false}, {{3, 4, 1, 0}, false}, {{8, 9, 6, 7}, true}};
     using M = Scene4_room2Manager;
-    static void (M::*const handlers[4][5])() = {
-        {&M::Onclick_n_dummy, &M::Onclick_n_r, &M::Onclick_n_w, &M::Onclick_n_b, &M::Onclick_n_y},
-        {&M::Onclick_e_dummy, &M::Onclick_e_r, &M::Onclick_e_w, &M::Onclick_e_b, &M::Onclick_e_y},
-        {&M::Onclick_s_dummy, &M::Onclick_s_r, &M::Onclick_s_w, &M::Onclick_s_b, &M::Onclick_s_y},
-        {&M::Onclick_w_dummy, &M::Onclick_w_r, &M::Onclick_w_w, &M::Onclick_w_b, &M::Onclick_w_y}};
+    static const char* const gems[5] = {"dummy", "r", "w", "b", "y"};
     for (const auto& c : cases) {
         G().open_s4floor = false;
         auto* m = Enter<M>("scene4_room2");
         for (int s = 0; s < 4; ++s)
-            for (int i = 0; i < c.clicks[s]; ++i) (m->*handlers[s][i % 5])();
+            for (int i = 0; i < c.clicks[s]; ++i) m->Turn(std::string(1, "nesw"[s]) + " " + gems[i % 5]);
         size_t mark = GameHarness::AudioMark();
         m->OkButton();
         EXPECT_EQ(G().open_s4floor, c.opens);
@@ -178,7 +169,7 @@ TEST_F(Area4, CompassOpensOnlyOnTheWholeSettingAndKeepsItAfterwards) {
     EXPECT_TRUE(m->n_b.ActiveSelf() && m->e_y.ActiveSelf() && m->s_r.ActiveSelf() && m->w_w.ActiveSelf());
     EXPECT_FALSE(m->n_dummy.ActiveSelf());
     size_t mark = GameHarness::AudioMark();
-    m->Onclick_n_b();
+    m->Turn("n b");
     EXPECT_TRUE(m->n_b.ActiveSelf());
     EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());
     // The closed hatch opens now, with a click.
