@@ -56,8 +56,6 @@ void Scene2Manager::Onclick_item14() {
     item14.Destroy();
 }
 
-void Scene2Manager::Onclick_pondcom() { pondcom.Hide(); }
-
 void Scene2Manager::Onclick_ag() { Step('a', 0); }
 void Scene2Manager::Onclick_ab() { Step('a', 1); }
 void Scene2Manager::Onclick_ar() { Step('a', 2); }
@@ -121,7 +119,6 @@ const bool registered = engine::Script<Scene2Manager>()
                             .Handler("PondButton", &Scene2Manager::PondButton)
                             .Handler("OkButton", &Scene2Manager::OkButton)
                             .Handler("Onclick_item14", &Scene2Manager::Onclick_item14)
-                            .Handler("Onclick_pondcom", &Scene2Manager::Onclick_pondcom)
                             .Handler("Onclick_ag", &Scene2Manager::Onclick_ag)
                             .Handler("Onclick_ab", &Scene2Manager::Onclick_ab)
                             .Handler("Onclick_ar", &Scene2Manager::Onclick_ar)

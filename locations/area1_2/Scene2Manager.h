@@ -28,7 +28,6 @@ public:
     void PondButton();
     void OkButton();
     void Onclick_item14();
-    void Onclick_pondcom();
     void Onclick_ag(); void Onclick_ab(); void Onclick_ar(); void Onclick_aw(); void Onclick_ay();
     void Onclick_bg(); void Onclick_bb(); void Onclick_br(); void Onclick_bw(); void Onclick_by();
     void Onclick_cg(); void Onclick_cb(); void Onclick_cr(); void Onclick_cw(); void Onclick_cy();

@@ -19,7 +19,6 @@ void Scene2_iceManager::Onclick_ji() {
     ShowComment(ji_com);
 }
 
-void Scene2_iceManager::Onclick_jicom() { ji_com.Hide(); }
 void Scene2_iceManager::OnGetItem5() { Pickup(Items::StrawberryCone, item5); }
 
 namespace {
@@ -28,7 +27,6 @@ const bool registered = engine::Script<Scene2_iceManager>()
                             .Field("ji_com", &Scene2_iceManager::ji_com)
                             .Field("item5", &Scene2_iceManager::item5)
                             .Handler("Onclick_ji", &Scene2_iceManager::Onclick_ji)
-                            .Handler("Onclick_jicom", &Scene2_iceManager::Onclick_jicom)
                             .Handler("OnGetItem5", &Scene2_iceManager::OnGetItem5)
                             .Register();
 }

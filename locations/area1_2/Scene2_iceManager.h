@@ -7,7 +7,6 @@ public:
     engine::Obj ji, ji_com, item5;
 
     void Onclick_ji();
-    void Onclick_jicom();
     void OnGetItem5();
 
 protected:

@@ -36,8 +36,6 @@ void Scene2_iceendManager::Useitem22() {
     });
 }
 
-void Scene2_iceendManager::EndButton() { end.Show(); }
-
 void Scene2_iceendManager::EndsceneButton() {
     G().from_end2 = true;
     G().OnSave();
@@ -53,7 +51,6 @@ const bool registered = engine::Script<Scene2_iceendManager>()
                             .Field("end", &Scene2_iceendManager::end)
                             .Handler("Onclick_jii", &Scene2_iceendManager::Onclick_jii)
                             .Handler("Useitem22", &Scene2_iceendManager::Useitem22)
-                            .Handler("EndButton", &Scene2_iceendManager::EndButton)
                             .Handler("EndsceneButton", &Scene2_iceendManager::EndsceneButton)
                             .Register();
 }

@@ -8,7 +8,6 @@ public:
 
     void Onclick_jii();
     void Useitem22();
-    void EndButton();
     void EndsceneButton();
 
 protected:

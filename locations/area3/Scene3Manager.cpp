@@ -52,7 +52,6 @@ void Scene3Manager::PushBeer(const std::string& syllable) {
     PressButton({beer_answer, beer_solution, &Global::open_beer, Powered(), lockkey2}, syllable, [this] { item16.Show(); });
 }
 
-void Scene3Manager::Onclick_lockkey2() { lockkey2.Hide(); }
 void Scene3Manager::OnGetItem16() { Pickup(Items::GingerBeer, item16); }
 
 namespace {
@@ -78,7 +77,6 @@ const bool registered = engine::Script<Scene3Manager>()
                             .Handler("Onclick_lockkey", &Scene3Manager::Onclick_lockkey)
                             .Handler("onLever_enter", &Scene3Manager::onLever_enter)
                             .Handler("BeerButton", &Scene3Manager::BeerButton)
-                            .Handler("Onclick_lockkey2", &Scene3Manager::Onclick_lockkey2)
                             .Handler("OnGetItem16", &Scene3Manager::OnGetItem16)
                             .Register();
 }

@@ -28,7 +28,6 @@ public:
     void onLever_enter();
     void BeerButton();
     void PushBeer(const std::string& syllable);
-    void Onclick_lockkey2();
     void OnGetItem16();
 
 protected:

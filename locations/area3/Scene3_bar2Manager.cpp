@@ -65,8 +65,6 @@ void Scene3_bar2Manager::Letter(const std::string& letter) {
     });
 }
 
-void Scene3_bar2Manager::Onclick_lockkey() { lockkey.Hide(); }
-
 void Scene3_bar2Manager::OnGetItem19() {
     if (!G().stairs_ok) return;
     Pickup(Items::MoonMedal, item19);
@@ -144,7 +142,6 @@ const bool registered = engine::Script<M>()
                             .Handler("Close_upsofa", &M::Close_upsofa)
                             .Handler("Onclick_cushion1", &M::Onclick_cushion1)
                             .Handler("Onclick_cushion2", &M::Onclick_cushion2)
-                            .Handler("Onclick_lockkey", &M::Onclick_lockkey)
                             .Handler("OnGetItem19", &M::OnGetItem19)
                             .Handler("Cpoff", &M::Cpoff)
                             .Register();

@@ -30,7 +30,6 @@ public:
     void Onclick_cushion1();
     void Onclick_cushion2();
     void Letter(const std::string& letter);
-    void Onclick_lockkey();
     void OnGetItem19();
     void Cpoff();
     void Light(int button);

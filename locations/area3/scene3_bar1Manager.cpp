@@ -58,7 +58,6 @@ void scene3_bar1Manager::Onclick_cat() {
     item9.Show();
 }
 
-void scene3_bar1Manager::Onclick_catcom() { catcom.Hide(); }
 void scene3_bar1Manager::OnGetItem9() { Pickup(Items::CatsTray, item9); }
 void scene3_bar1Manager::ChairButton() { OpenPanel(up_chair, !G().stairs_ok || !Found(Items::Fuse)); }
 
@@ -143,7 +142,6 @@ const bool registered = engine::Script<M>()
                             .Field("solution", &M::solution)
                             .Field("solution_clue", &M::solution_clue)
                             .Handler("Onclick_cat", &M::Onclick_cat)
-                            .Handler("Onclick_catcom", &M::Onclick_catcom)
                             .Handler("OnGetItem9", &M::OnGetItem9)
                             .Handler("ChairButton", &M::ChairButton)
                             .Handler("OkButton", &M::OkButton)

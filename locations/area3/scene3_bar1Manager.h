@@ -23,7 +23,6 @@ public:
     std::vector<Lock> Locks() const override;
 
     void Onclick_cat();
-    void Onclick_catcom();
     void OnGetItem9();
     void ChairButton();
     void Turn(const std::string& which);

@@ -47,8 +47,6 @@ void Scene4Manager::UseItem() {
     SpendItem(paid);
 }
 
-void Scene4Manager::Onclick_tollcom() { toll_com.Hide(); }
-
 namespace {
 const bool registered = engine::Script<Scene4Manager>()
                             .Field("closebridge", &Scene4Manager::closebridge)
@@ -56,6 +54,5 @@ const bool registered = engine::Script<Scene4Manager>()
                             .Field("toll_com", &Scene4Manager::toll_com)
                             .Handler("TollButton", &Scene4Manager::TollButton)
                             .Handler("UseItem", &Scene4Manager::UseItem)
-                            .Handler("Onclick_tollcom", &Scene4Manager::Onclick_tollcom)
                             .Register();
 }

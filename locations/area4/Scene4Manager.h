@@ -9,7 +9,6 @@ public:
 
     void TollButton();
     void UseItem();
-    void Onclick_tollcom();
 
 protected:
     void OnStart() override;

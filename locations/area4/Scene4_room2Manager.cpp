@@ -101,7 +101,6 @@ void Scene4_room2Manager::PushGreenBox(const std::string& syllable) {
     });
 }
 
-void Scene4_room2Manager::Onclick_lockkey() { lockkey.Hide(); }
 void Scene4_room2Manager::OnGetItem21() { Pickup(Items::LeverHandle, item21); }
 
 namespace {
@@ -159,7 +158,6 @@ const bool registered = engine::Script<M>()
                             .Handler("Onclick_wine2", &M::Onclick_wine2)
                             .Handler("OnGetItem20", &M::OnGetItem20)
                             .Handler("TableButton", &M::TableButton)
-                            .Handler("Onclick_lockkey", &M::Onclick_lockkey)
                             .Handler("OnGetItem21", &M::OnGetItem21)
                             .Register();
 }

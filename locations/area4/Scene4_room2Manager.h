@@ -42,7 +42,6 @@ public:
     void OnGetItem20();
     void TableButton();
     void PushGreenBox(const std::string& syllable);
-    void Onclick_lockkey();
     void OnGetItem21();
 
 protected:

@@ -87,7 +87,6 @@ void Scene5_entranceManager::AlphabetEnter() {
         Items::Remote);
 }
 
-void Scene5_entranceManager::Onclick_lockkey() { lockkey.Hide(); }
 void Scene5_entranceManager::OnGetItem31() { Pickup(Items::BrassKey, item31); }
 
 namespace {
@@ -117,7 +116,6 @@ const bool registered = engine::Script<Scene5_entranceManager>()
                             .Handler("AlphabetBtnClick", &Scene5_entranceManager::AlphabetBtnClick)
                             .Handler("AlphabetBtnClick_down", &Scene5_entranceManager::AlphabetBtnClick_down)
                             .Handler("AlphabetEnter", &Scene5_entranceManager::AlphabetEnter)
-                            .Handler("Onclick_lockkey", &Scene5_entranceManager::Onclick_lockkey)
                             .Handler("OnGetItem31", &Scene5_entranceManager::OnGetItem31)
                             .Register();
 }

@@ -35,7 +35,6 @@ public:
     void AlphabetBtnClick(int wheel);
     void AlphabetBtnClick_down(int wheel);
     void AlphabetEnter();
-    void Onclick_lockkey();
     void OnGetItem31();
 
 protected:

@@ -45,7 +45,6 @@ void Scene5_room1Manager::PressWall(const std::string& letter) {
     });
 }
 
-void Scene5_room1Manager::Onclick_Lockkey() { lockkey.Hide(); }
 void Scene5_room1Manager::OnGetItem28() { Pickup(Items::RedGem, item28); }
 void Scene5_room1Manager::OnGetItem29() { Pickup(Items::Hammer, item29); }
 
@@ -90,8 +89,6 @@ void Scene5_room1Manager::Onclick_quova() {
     G().OnSave();
 }
 
-void Scene5_room1Manager::Onclick_quovacom() { quova_com.Hide(); }
-
 namespace {
 const bool registered = engine::Script<Scene5_room1Manager>()
                             .Handler("Ring", &Scene5_room1Manager::Ring)
@@ -118,7 +115,6 @@ const bool registered = engine::Script<Scene5_room1Manager>()
                             .Field("quova_com", &Scene5_room1Manager::quova_com)
                             .Handler("TableButton", &Scene5_room1Manager::TableButton)
                             .Handler("Close_uptable", &Scene5_room1Manager::Close_uptable)
-                            .Handler("Onclick_Lockkey", &Scene5_room1Manager::Onclick_Lockkey)
                             .Handler("OnGetItem28", &Scene5_room1Manager::OnGetItem28)
                             .Handler("OnGetItem29", &Scene5_room1Manager::OnGetItem29)
                             .Handler("Onclick_closelid", &Scene5_room1Manager::Onclick_closelid)
@@ -126,6 +122,5 @@ const bool registered = engine::Script<Scene5_room1Manager>()
                             .Handler("UseItem", &Scene5_room1Manager::UseItem)
                             .Handler("OnGetItem33", &Scene5_room1Manager::OnGetItem33)
                             .Handler("Onclick_quova", &Scene5_room1Manager::Onclick_quova)
-                            .Handler("Onclick_quovacom", &Scene5_room1Manager::Onclick_quovacom)
                             .Register();
 }

@@ -26,7 +26,6 @@ public:
     void TableButton();
     void Close_uptable();
     void PressWall(const std::string& letter);
-    void Onclick_Lockkey();
     void OnGetItem28();
     void OnGetItem29();
     void Onclick_closelid();
@@ -35,7 +34,6 @@ public:
     void Ring(const std::string& bell);
     void OnGetItem33();
     void Onclick_quova();
-    void Onclick_quovacom();
 
 protected:
     void OnStart() override;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Panels.h"
 #include "inventory/Item.h"
 #include "locations/area3/Scene3Manager.h"
 #include "locations/area3/Scene3_bar2Manager.h"
@@ -125,7 +126,7 @@ TEST_F(Area3, InputsWithoutTheirPreconditionShowTheNoticeAndTakeNothing) {
     EXPECT_EQ(gate->beer_answer, "");
     EXPECT_EQ(GameHarness::EffectsSince(mark), (std::vector<int>{1, 1, 1}));
     mark = GameHarness::AudioMark();
-    gate->Onclick_lockkey2();
+    engine::World::Get().FindComponent<engine::Panels>()->Close(gate->lockkey2);
     EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());
     gate->Onclick_lockkey();
     EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{1});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Panels.h"
 #include "inventory/Item.h"
 #include "locations/area4/Scene4Manager.h"
 #include "locations/area4/Scene4_room1Manager.h"
@@ -200,7 +201,7 @@ TEST_F(Area4, GreenBoxRecordsOnlyWhatIsPressedAfterTheBoardAndOpensOnHi) {
             else m->PushGreenBox("hi");
             EXPECT_TRUE(m->lockkey.ActiveSelf());
             EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{1});
-            m->Onclick_lockkey();
+            engine::World::Get().FindComponent<engine::Panels>()->Close(m->lockkey);
         }
         EXPECT_EQ(m->green_answer, "");
         G().hanamaru = true;
@@ -237,7 +238,7 @@ TEST_F(Area4, TollTakesCoinsOnlyOnceAllThreeAreFound) {
     EXPECT_TRUE(m->toll_com.ActiveSelf());
     EXPECT_EQ(G().status[10], "got");
     EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{1});
-    m->Onclick_tollcom();
+    engine::World::Get().FindComponent<engine::Panels>()->Close(m->toll_com);
     EXPECT_FALSE(m->toll_com.ActiveSelf());
 
     bar->OnGet(17);

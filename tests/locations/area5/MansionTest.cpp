@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/Panels.h"
 #include "inventory/Item.h"
 #include "locations/area5/Scene5_doorManager.h"
 #include "locations/area5/Scene5_entranceManager.h"
@@ -144,7 +145,7 @@ TEST_F(Mansion, WallButtonsBeforeTheRemoteShowTheNoticeAndAppendNothing) {
     EXPECT_TRUE(room->wall_answer.empty());
     EXPECT_TRUE(room->lockkey.ActiveSelf());
     EXPECT_FALSE(Global::instance->open_s5shelf);
-    room->Onclick_Lockkey();
+    engine::World::Get().FindComponent<engine::Panels>()->Close(room->lockkey);
     EXPECT_FALSE(room->lockkey.ActiveSelf());
 }
 
