@@ -26,4 +26,18 @@ for lang in en ja; do
   sheet feedback premise name wrong_entry wrong_item entered_bardoor entered_bells
   sheet endings end1 end2
 done
-echo "docs/screens: state, feedback and endings sheets in en and ja" >&2
+# The first screens a player meets (title, premise, a place with its bars, a close-up with a
+# lock, the settings, the hints) at 100 and 150 % text: ui_LANG_SCALE.png. The ui_before_*
+# sheets beside them are the same shots from the build before the touch, text and contrast work.
+for lang in en ja; do
+  for scale in 100 150; do
+    out="$work/ui-$lang-$scale"
+    mkdir -p "$out" "$work/data-ui-$lang-$scale"
+    if [ "$scale" = 150 ]; then keep='s|^#150 ||'; else keep='/^#150 /d'; fi
+    sed -e "s|@OUT@|$out|g" -e "$keep" tools/screens/ui.play >"$work/ui-$lang-$scale.play"
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+      "$game" --headless --lang "$lang" --script "$work/ui-$lang-$scale.play" --data-dir "$work/data-ui-$lang-$scale" >/dev/null
+    convert "$out"/{title,premise,place,lock,settings,hints}.png -resize 30% +append "docs/screens/ui_${lang}_$scale.png"
+  done
+done
+echo "docs/screens: state, feedback, endings and ui sheets in en and ja" >&2
