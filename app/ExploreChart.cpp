@@ -54,10 +54,10 @@ void ExploreChart::Build(const ExploreGraph& graph, const std::vector<LockNode>&
             for (size_t k = 0; k < w.size(); ++k) w[k] &= k < b.Words().size() ? b.Words()[k] : 0;
         }
     }
-    // Only what happens after the start is drawn.
+    // Only what happens after the start is drawn, and no clue of a lock open from the start.
     std::vector<long> index(nf, -1);
     for (size_t y = 0; y < nf; ++y)
-        if (arises[y] && !start.Test(y)) {
+        if (arises[y] && !start.Test(y) && !(y >= clues && y < clues + locks.size() && start.Test(y - clues))) {
             index[y] = static_cast<long>(nodes.size());
             nodes.push_back(all[y]);
         }

@@ -21,12 +21,13 @@ bool Tappable(const std::string& binding) {
     return Input::HitTest(c.x, c.y).control == top;
 }
 
-bool Bound(const std::string& binding) {
-    for (const Obj& o : World::Get().AllObjects()) {
-        Button* b = o.GetComponent<Button>();
-        if (b && b->onClick.text == binding) return true;
-    }
-    return false;
+// Every binding of the screen's buttons, shown or not, read in one pass.
+std::unordered_set<std::string> BoundOnScreen() {
+    std::unordered_set<std::string> out;
+    for (const Obj& o : World::Get().AllObjects())
+        if (Button* b = o.GetComponent<Button>())
+            if (!b->onClick.text.empty()) out.insert(b->onClick.text);
+    return out;
 }
 
 }  // namespace
@@ -36,7 +37,11 @@ void ExploreLocks::Refresh() {
     macros_.clear();
     GameProbe* probe = GameProbe::Get();
     if (!probe) return;
-    for (const auto& info : probe->Locks()) {
+    std::vector<GameProbe::LockInfo> locks = probe->Locks();
+    if (locks.empty()) return;
+    const std::unordered_set<std::string> bound = BoundOnScreen();
+    auto Bound = [&bound](const std::string& b) { return bound.count(b) != 0; };
+    for (const auto& info : locks) {
         const Lock& lock = info.lock;
         std::string name = lock.Name(info.script);
         std::string misfit = lock.Misfit();
