@@ -4,11 +4,15 @@
 
 #include <cstdlib>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "platform/SvgRaster.h"
 
 namespace app {
 
@@ -26,13 +30,40 @@ int CheckData(const std::string& dataRoot) {
     std::string error;
     engine::Renderer renderer;
     if (renderer.Init(true, 0, 0, false, error)) {
-        std::set<std::string> seen;
+        // Each picture at the largest size it is shown at: what a frame would pay for it.
+        std::map<std::string, engine::Resources::SpriteUse> largest;
         for (const auto& use : engine::Resources::SpriteUses()) {
-            if (!seen.insert(use.sprite).second) continue;
-            if (!engine::Resources::FileExists(use.sprite)) continue;  // already reported
-            std::string err;
-            if (!renderer.LoadSprite(use.sprite, 64, 64, err)) problems.push_back(use.file + ": object '" + use.object + "': " + err);
+            auto [it, added] = largest.emplace(use.sprite, use);
+            if (!added && long(use.w) * use.h > long(it->second.w) * it->second.h) it->second = use;
         }
+        double slowest = 0;
+        std::string slowestName;
+        for (const auto& [sprite, use] : largest) {
+            if (!engine::Resources::FileExists(sprite)) continue;  // already reported
+            std::string err;
+            const auto start = std::chrono::steady_clock::now();
+            // A size not known from the data (filling its parent) is taken as the whole canvas.
+            const int w = use.w > 0 ? use.w : engine::kCanvasWidth, h = use.h > 0 ? use.h : engine::kCanvasHeight;
+            // Pictures go through the frames' own rasteriser, with its cost bound.
+            bool loaded;
+            if (sprite.size() > 4 && sprite.compare(sprite.size() - 4, 4, ".svg") == 0) {
+                SDL_Surface* made = engine::SvgRaster::Load(engine::Resources::PathOf(sprite), w, h, err);
+                loaded = made != nullptr;
+                if (!loaded) err = "sprite \"" + sprite + "\" cannot be loaded: " + err;
+                engine::SvgRaster::Free(made);
+            } else {
+                loaded = renderer.LoadSprite(sprite, w, h, err);
+            }
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (!loaded) problems.push_back(use.file + ": object '" + use.object + "': " + err);
+            else if (ms > slowest) {
+                slowest = ms;
+                slowestName = sprite + " at " + std::to_string(w) + "x" + std::to_string(h);
+            }
+        }
+        if (!slowestName.empty())
+            std::printf("note: the slowest picture took %.1f ms (%s); pictures over %.0f million pixel steps are refused\n",
+                        slowest, slowestName.c_str(), engine::SvgRaster::kMaxCost / 1e6);
         renderer.Shutdown();
     } else {
         problems.push_back("cannot start the renderer to read sprites: " + error);

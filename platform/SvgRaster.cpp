@@ -1,5 +1,7 @@
 #include "platform/SvgRaster.h"
 
+#include "platform/DataFile.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -201,6 +203,11 @@ void SvgRaster::Read(const SDL_Surface* surface, std::vector<uint8_t>& rgba, int
 }
 
 SvgRaster::Steps::Steps(const std::string& file, int w, int h) {
+    // The file's own bounds (size, element count) before it is parsed at all.
+    if (std::string refused = DataFile::SpriteProblem(file); !refused.empty() && refused != "not found") {
+        error_ = refused;
+        return;
+    }
     size_t size = 0;
     char* data = static_cast<char*>(SDL_LoadFile(file.c_str(), &size));
     if (!data) {
@@ -216,10 +223,36 @@ SvgRaster::Steps::Steps(const std::string& file, int w, int h) {
     if (w > 0 && h > 0) scale_ = std::min(w / image_->width, h / image_->height);
     else if (w > 0) scale_ = w / image_->width;
     else if (h > 0) scale_ = h / image_->height;
+    // Refused before drawing: a picture within the element count can still cost seconds (a
+    // few thousand translucent full-size layers, long polygons).
+    if (const double cost = Cost(image_, scale_); cost > kMaxCost) {
+        error_ = "too costly to draw at " + std::to_string(w) + "x" + std::to_string(h) + " (" +
+                 std::to_string(static_cast<long long>(cost / 1e6)) + " million pixel steps, at most " +
+                 std::to_string(static_cast<long long>(kMaxCost / 1e6)) + ")";
+        return;
+    }
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(SDL_ceilf(image_->width * scale_)),
                                               static_cast<int>(SDL_ceilf(image_->height * scale_)), 32,
                                               SDL_PIXELFORMAT_RGBA32);
     if (!surface_) error_ = SDL_GetError();
+}
+
+double SvgRaster::Cost(const NSVGimage* image, float scale) {
+    const double w = image->width * scale, h = image->height * scale;
+    double cost = 0;
+    for (const NSVGshape* shape = image->shapes; shape; shape = shape->next) {
+        if (!(shape->flags & NSVG_FLAGS_VISIBLE)) continue;
+        const double x0 = std::clamp(shape->bounds[0] * scale, 0.0f, static_cast<float>(w));
+        const double y0 = std::clamp(shape->bounds[1] * scale, 0.0f, static_cast<float>(h));
+        const double x1 = std::clamp(shape->bounds[2] * scale, 0.0f, static_cast<float>(w));
+        const double y1 = std::clamp(shape->bounds[3] * scale, 0.0f, static_cast<float>(h));
+        long points = 0;
+        for (const NSVGpath* path = shape->paths; path; path = path->next) points += path->npts;
+        const int layers = (shape->fill.type != NSVG_PAINT_NONE) + (shape->stroke.type != NSVG_PAINT_NONE);
+        // Each layer fills its box's rows and crosses every edge on each of them.
+        cost += layers * ((x1 - x0) * (y1 - y0) + static_cast<double>(points) * (y1 - y0));
+    }
+    return cost;
 }
 
 SvgRaster::Steps::~Steps() {

@@ -20,6 +20,11 @@ public:
     static void Read(const SDL_Surface* surface, std::vector<uint8_t>& rgba, int& w, int& h);
     // Bands used for a picture of that many pixels (1 without threads or for small ones).
     static int Bands(long pixels);
+    // What drawing a parsed picture at a scale costs, in pixel steps: each shape's box on the
+    // picture, per fill and stroke, and its edges across the rows the box spans. Pictures
+    // over kMaxCost are refused, however few their elements.
+    static double Cost(const NSVGimage* image, float scale);
+    static constexpr double kMaxCost = 40e6;  // five times the costliest shipped picture
 
     // A picture drawn a few rows at a time, for a thread that must stay free between slices
     // (the page's only one). The same pixels as Load.

@@ -28,6 +28,21 @@ std::string Svg(int rects) {
     return s + "</svg>\n";
 }
 
+// Within the element count, costly to draw: full-size translucent layers, or long polygons.
+std::string CostlySvg(bool polygons) {
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1080\" height=\"1500\">\n";
+    for (int i = 0; i < (polygons ? 40 : 4990); ++i) {
+        if (!polygons) {
+            s += "<rect width=\"1080\" height=\"1500\" fill=\"#12345608\"/>\n";
+            continue;
+        }
+        s += "<polygon fill=\"#123456\" points=\"";
+        for (int p = 0; p < 3000; ++p) s += std::to_string((p * 37 + i) % 1080) + "," + std::to_string((p * 53) % 1500) + " ";
+        s += "\"/>\n";
+    }
+    return s + "</svg>\n";
+}
+
 const char* const kNewGame = R"(launch
 wait-screen TitleScene
 tap TitleManager.PushStartButton
@@ -94,6 +109,18 @@ TEST(BrokenData, EachIsNamedByTheCheckerAndSurvivedByTheGame) {
              return d.Rewrite("GameScenes/scene2.yaml", "One carrot is left.", "One carrot is left.\xC3\x28");
          },
          "Text: the text is not valid UTF-8", kToTheMarket, 0},
+        {"a picture of thousands of full-size translucent layers",
+         [](const DataCopy& d) {
+             d.Write("sprites/locations/park/bg.svg", CostlySvg(false));
+             return true;
+         },
+         "too costly to draw", kNewGame, 0},
+        {"a picture of long polygons",
+         [](const DataCopy& d) {
+             d.Write("sprites/locations/park/bg.svg", CostlySvg(true));
+             return true;
+         },
+         "too costly to draw", kNewGame, 0},
         {"a template whose children alias itself",
          [](const DataCopy& d) {
              d.Write("GameScenes/park.yaml", "&park\nname: park\nchildren: [*park]\n");
