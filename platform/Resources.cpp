@@ -540,6 +540,17 @@ void Resources::ClearCache() { Cache().clear(); }
 void Resources::AddCheck(CheckFn check) { Checks().push_back(std::move(check)); }
 const std::vector<std::string>& Resources::CheckNotes() { return g_notes; }
 
+namespace {
+std::vector<std::function<void(const std::string&, Obj)>>& BuiltHooks() {
+    static std::vector<std::function<void(const std::string&, Obj)>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void Resources::AddBuiltHook(std::function<void(const std::string& file, Obj root)> hook) {
+    BuiltHooks().push_back(std::move(hook));
+}
+
 Obj Resources::Instantiate(const std::string& path, Obj parent, std::string* error) {
     if (!TemplateExists(path)) {
         if (error) *error = "template \"" + path + "\" not found";
@@ -556,6 +567,7 @@ Obj Resources::Instantiate(const std::string& path, Obj parent, std::string* err
     root.Get()->rect.y = 0;
     root.Get()->scale = 1;
     SetFields(built, {root});
+    for (const auto& hook : BuiltHooks()) hook(spec->file, root);
     if (!parent.Valid() || parent.ActiveInHierarchy()) World::Get().Awaken(root);
     return root;
 }
@@ -666,12 +678,26 @@ std::vector<std::string> Resources::Files() { return DataFiles(); }
 Resources::FileFacts Resources::Facts(const std::string& file, bool screen) {
     FileFacts facts;
     auto spec = Load(file, screen);
+    auto pathAt = [&](const Address& a) -> std::string {
+        if (a.empty() || a[0] < 0 || a[0] >= static_cast<int>(spec->roots.size())) return "";
+        const ObjectSpec* cur = &spec->roots[a[0]];
+        for (size_t i = 1; i < a.size(); ++i) {
+            if (a[i] < 0 || a[i] >= static_cast<int>(cur->children.size())) return "";
+            cur = &cur->children[a[i]];
+        }
+        return cur->path;
+    };
     std::function<void(const ObjectSpec&)> walk = [&](const ObjectSpec& o) {
         for (const auto& c : o.components) {
-            ScriptUse use{o.path, c.cls, {}, nullptr};
+            ScriptUse use{o.path, c.cls, {}, nullptr, {}};
             if (c.cls) use.made = c.cls->make();
             for (const auto& f : c.fields) {
                 use.fieldsSet.push_back(f.info->name);
+                if ((f.info->kind == FieldKind::Object || f.info->kind == FieldKind::ObjectList) && !f.refs.empty()) {
+                    std::vector<std::string> paths;
+                    for (const auto& a : f.refs) paths.push_back(pathAt(a));
+                    use.refs.emplace_back(f.info->name, std::move(paths));
+                }
                 if (use.made && f.refs.empty() && f.info->kind != FieldKind::Raw) f.info->set(*use.made, f.value);
                 const Binding& b = f.value.binding;
                 if (f.info->kind == FieldKind::Binding && b.Bound())

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Object.h"
@@ -29,6 +30,9 @@ public:
     // Creates the template under the parent at local position zero and scale one. On a missing
     // or broken template nothing is created, the result is invalid and `error` says why.
     static Obj Instantiate(const std::string& path, Obj parent, std::string* error = nullptr);
+    // Called with the file and the root of every template built, once its fields are set and
+    // before any script starts: for checks a game makes of what its data configured.
+    static void AddBuiltHook(std::function<void(const std::string& file, Obj root)> hook);
     // What the template would draw into the context if created under a parent placed at
     // `parent` with `scale` canvas units per local unit, as it stands in its file (objects
     // shown there, before any script runs): its pictures, for rasterising ahead of need.
@@ -79,6 +83,8 @@ public:
         // A copy of the script with the file's plain values set (object references left
         // unset), for checks that read what the file says; nothing runs on it.
         std::shared_ptr<Component> made;
+        // Per object-reference field the file sets, the paths of the objects it names.
+        std::vector<std::pair<std::string, std::vector<std::string>>> refs;
     };
     struct CallUse {
         std::string object;

@@ -7,6 +7,7 @@
 #include "platform/Button.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
+#include "platform/Resources.h"
 #include "script/ViewActions.h"
 #include "script/ViewCue.h"
 #include "platform/Text.h"
@@ -128,19 +129,48 @@ static void SetLabel(engine::Obj label, int value) {
     if (auto* t = label.GetComponent<engine::Text>()) t->SetText(std::to_string(value));
 }
 
-bool LocationScript::Declared(const std::string& field, Lock& out) const {
+namespace {
+// Each lock's fault goes to the error log once a run, however often its place is built.
+void ReportOnce(const std::string& lock, const std::string& line) {
     static std::set<std::string> reported;
+    if (reported.insert(lock).second) engine::Log::Error(line);
+}
+
+void Walk(engine::Obj o, const std::function<void(engine::Obj)>& visit) {
+    visit(o);
+    for (int i = 0; i < o.ChildCount(); ++i) Walk(o.Child(i), visit);
+}
+
+// A solution no input can make leaves its lock shut for good, whatever kind it is: said as
+// soon as its template is built, naming the file and the object, not when a player gives up.
+void ReportMisfits(const std::string& file, engine::Obj root) {
+    Walk(root, [&](engine::Obj o) {
+        for (const auto& c : o.Get()->components) {
+            const auto* script = dynamic_cast<const LocationScript*>(c.get());
+            if (!script || !script->Class()) continue;
+            for (const Lock& lock : script->Locks()) {
+                std::string misfit = lock.Misfit();
+                if (misfit.empty()) continue;
+                std::string name = lock.Name(script->Class()->name);
+                ReportOnce(name, file + ": object '" + o.Name() + "': lock " + name + ": " + misfit);
+            }
+        }
+    });
+}
+
+const bool watching = (engine::Resources::AddBuiltHook(&ReportMisfits), true);
+}  // namespace
+
+bool LocationScript::Declared(const std::string& field, Lock& out) const {
     std::string cls = Class() ? Class()->name : "?";
     for (Lock& lock : Locks()) {
         if (lock.field != field) continue;
         std::string misfit = lock.Misfit();
-        if (!misfit.empty() && reported.insert(lock.Name(cls)).second)
-            engine::Log::Error("lock " + lock.Name(cls) + ": " + misfit);
+        if (!misfit.empty()) ReportOnce(lock.Name(cls), "lock " + lock.Name(cls) + ": " + misfit);
         out = std::move(lock);
         return true;
     }
-    if (reported.insert(cls + "." + field).second)
-        engine::Log::Error("lock " + cls + "." + field + ": its script declares no such lock");
+    ReportOnce(cls + "." + field, "lock " + cls + "." + field + ": its script declares no such lock");
     return false;
 }
 

@@ -15,6 +15,9 @@ public:
     std::vector<std::string> when;
 
     std::string Check();
+    // Whether hiding `target` hides the object at `self` too: it is that object or holds it
+    // (paths as the data checker names objects, "root/child").
+    static bool Holds(const std::string& target, const std::string& self);
 
 protected:
     void OnCreate() override;

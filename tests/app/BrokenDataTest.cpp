@@ -73,6 +73,17 @@ frames 3
 expect location park
 )";
 
+// The market built, whatever its data says of hiding it.
+const char* const kIntoTheMarket = R"(launch
+wait-screen TitleScene
+tap TitleManager.PushStartButton
+wait-screen GameScene
+tap PremisePanel.OnDismiss
+tap MoveMethod.Gotoscene2
+frames 3
+expect location scene2
+)";
+
 TEST(BrokenData, EachIsNamedByTheCheckerAndSurvivedByTheGame) {
     struct Case {
         const char* name;
@@ -92,6 +103,12 @@ TEST(BrokenData, EachIsNamedByTheCheckerAndSurvivedByTheGame) {
         {"a StateShow with an empty condition",
          [](const DataCopy& d) { return d.Rewrite("GameScenes/scene2.yaml", "when: [\"!found:0\"]}", "when: [\" \"]}"); },
          "GameScenes/scene2.yaml: object 'scene2': StateShow: condition 1 is empty", kToTheMarket, 0},
+        {"a StateShow that hides its own place",
+         [](const DataCopy& d) {
+             return d.Rewrite("GameScenes/scene2.yaml", "StateShow: {objects: [stall_carrot], when: [\"!found:0\"]}",
+                              "StateShow: {objects: [scene2], when: [\"found:0\"]}");
+         },
+         "StateShow objects[0] 'scene2' holds the StateShow itself", kIntoTheMarket, 0},
         {"a condition naming item 99",
          [](const DataCopy& d) { return d.Rewrite("GameScenes/scene2.yaml", "when: [\"!found:0\"]}", "when: [\"!found:99\"]}"); },
          "GameScenes/scene2.yaml: object 'scene2': StateShow: bad state condition term '!found:99'", kToTheMarket, 0},

@@ -97,4 +97,26 @@ TEST_F(LockSolution, TheCheckerRefusesSolutionsThatDoNotFitTheirLock) {
     EXPECT_NE(out.find("data check: 14 problems"), std::string::npos) << out;
 }
 
+TEST_F(LockSolution, ABrokenSolutionIsSaidAtLaunchForEveryKindOfLock) {
+    // Presses and selectors never read their wheels, so only building their place can tell.
+    Rewrite("GameScenes/scene3_street.yaml", "solution: [hi, pu, ma, ho]", "solution: [hi, pa, ma, ho]");
+    Rewrite("GameScenes/scene2.yaml", "solution: [y, b, r, w]", "solution: [y, b, r, x]");
+    const char* play = R"(launch
+wait-screen TitleScene
+tap TitleManager.PushStartButton
+wait-screen GameScene
+tap PremisePanel.OnDismiss
+set flag open_scene3gate true
+tap MoveMethod.Gotoscene2
+tap MoveMethod.Gotoscene3
+tap MoveMethod.Gotoscene3_street
+)";
+    std::string out;
+    EXPECT_EQ(data_.Play(play, out), 0) << out;
+    for (const char* line :
+         {"GameScenes/scene3_street.yaml: object 'scene3_street': lock scene3_streetManager.solution: solution entry \"pa\"",
+          "GameScenes/scene2.yaml: object 'scene2': lock Scene2Manager.solution: solution entry \"x\""})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
+}
+
 }  // namespace
