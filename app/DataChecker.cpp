@@ -44,16 +44,7 @@ int CheckData(const std::string& dataRoot) {
             const auto start = std::chrono::steady_clock::now();
             // A size not known from the data (filling its parent) is taken as the whole canvas.
             const int w = use.w > 0 ? use.w : engine::kCanvasWidth, h = use.h > 0 ? use.h : engine::kCanvasHeight;
-            // Pictures go through the frames' own rasteriser, with its cost bound.
-            bool loaded;
-            if (sprite.size() > 4 && sprite.compare(sprite.size() - 4, 4, ".svg") == 0) {
-                SDL_Surface* made = engine::SvgRaster::Load(engine::Resources::PathOf(sprite), w, h, err);
-                loaded = made != nullptr;
-                if (!loaded) err = "sprite \"" + sprite + "\" cannot be loaded: " + err;
-                engine::SvgRaster::Free(made);
-            } else {
-                loaded = renderer.LoadSprite(sprite, w, h, err);
-            }
+            bool loaded = renderer.LoadSprite(sprite, w, h, err);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (!loaded) problems.push_back(use.file + ": object '" + use.object + "': " + err);
             else if (ms > slowest) {

@@ -13,6 +13,7 @@
 #include "platform/Picture.h"
 #include "platform/Resources.h"
 #include "platform/StartupTrace.h"
+#include "platform/SvgRaster.h"
 
 namespace engine {
 
@@ -261,13 +262,20 @@ bool Renderer::LoadSprite(const std::string& path, int w, int h, std::string& er
         error = "sprite \"" + path + "\" cannot be loaded: " + refused;
         return false;
     }
+    bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+    if (svg) {
+        // Through the frames' own rasteriser, so the check meets the same cost bound a frame does.
+        SDL_Surface* made = SvgRaster::Load(file, std::max(1, w), std::max(1, h), error);
+        if (!made) error = "sprite \"" + path + "\" cannot be loaded: " + error;
+        SvgRaster::Free(made);
+        return made != nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw) {
         error = "sprite \"" + path + "\" not found";
         return false;
     }
-    bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
-    SDL_Surface* surface = svg ? IMG_LoadSizedSVG_RW(rw, std::max(1, w), std::max(1, h)) : IMG_Load_RW(rw, 0);
+    SDL_Surface* surface = IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (!surface) {
         error = "sprite \"" + path + "\" cannot be read: " + IMG_GetError();
