@@ -18,7 +18,8 @@ void Button::Click() {
     if (!interactable) return;
     Obj outer = g_clicking;  // a handler may click another button
     g_clicking = object();
-    CallBinding(onClick, object());
+    TapGate* gate = object().GetComponent<TapGate>();
+    if (!gate || gate->Passes()) CallBinding(onClick, object());
     g_clicking = outer;
 }
 

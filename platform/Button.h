@@ -4,6 +4,14 @@
 
 namespace engine {
 
+// A component beside a button that may answer its tap itself instead of the binding (a
+// close-up with nothing left in it says so and stays shut).
+class TapGate : public Component {
+public:
+    // False when the gate answered the tap and the binding is not called.
+    virtual bool Passes() = 0;
+};
+
 // Calls its bound handler when tapped. While pressed, its sprite darkens (a tint of the
 // sprite itself); a button without a picture shows a rounded patch of the tint.
 class Button : public Component {

@@ -63,10 +63,6 @@ void LocationScript::DestroyIf(engine::Obj o, bool destroy) {
     if (destroy) o.Destroy();
 }
 
-void LocationScript::OpenPanel(engine::Obj panel, bool gate) {
-    if (gate) panel.Show();
-    else LockFeedback::Exhausted();
-}
 void LocationScript::ClosePanel(engine::Obj panel) { panel.Hide(); }
 
 void LocationScript::Pickup(int n, engine::Obj pickup) const {

@@ -48,8 +48,8 @@ protected:
     static void DestroyIfElseShow(engine::Obj o, bool destroy);
     static void DestroyIf(engine::Obj o, bool destroy);
 
-    // --- close-up panels (no sound); a closed gate only says there is nothing left
-    static void OpenPanel(engine::Obj panel, bool gate = true);
+    // --- close-up panels (no sound); one with nothing left in it is kept shut by a Spent
+    // beside its opening button
     static void ClosePanel(engine::Obj panel);
 
     // --- pickups

@@ -18,8 +18,6 @@ void ParkManager::OnStart() {
     RestoreRevealedPickup(Items::GoldenCard, item22, AllUsed({Items::HeartMedal, Items::StarMedal, Items::MoonMedal, Items::SunMedal}));
 }
 
-void ParkManager::CarButton() { OpenPanel(up_car, !Found(Items::GoldenCard)); }
-
 void ParkManager::Onclick_marks() {
     if (Bar() && Bar()->Selection() >= 0) MissedItem();
     else Say(mark_paint);
@@ -73,7 +71,6 @@ const bool registered = engine::Script<ParkManager>()
                             .Field("ride_coins", &ParkManager::ride_coins)
                             .Field("mark_paint", &ParkManager::mark_paint)
                             .Handler("Onclick_marks", &ParkManager::Onclick_marks)
-                            .Handler("CarButton", &ParkManager::CarButton)
                             .Handler("UseItem", &ParkManager::UseItem)
                             .Handler("OnGetItem0", &ParkManager::OnGetItem0)
                             .Handler("OnGetItem22", &ParkManager::OnGetItem22)

@@ -11,7 +11,6 @@ public:
     engine::Obj ride_coins;  // its answer to a coin
     engine::Obj mark_paint;  // the signpost's answer to a tap on its colours
 
-    void CarButton();
     void Onclick_marks();
     void UseItem();
     void OnGetItem0();

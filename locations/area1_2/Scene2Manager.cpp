@@ -5,6 +5,7 @@
 #include "state/Global.h"
 
 namespace {
+const char* const kGroups = "abcd";
 const std::vector<std::string> kLetters = {"g", "b", "r", "w", "y"};
 }
 
@@ -13,7 +14,10 @@ LocationScript::SelectorRow Scene2Manager::Row() {
             {&a_answer, &b_answer, &c_answer, &d_answer}};
 }
 
-void Scene2Manager::Step(char group, size_t clicked) { RowStep(Row(), kLetters, static_cast<size_t>(group - 'a'), clicked); }
+void Scene2Manager::Turn(const std::string& which) {
+    size_t group = 0, state = 0;
+    if (SelectorInput(which, kGroups, kLetters, group, state)) RowStep(Row(), kLetters, group, state);
+}
 
 void Scene2Manager::OnStart() {
     for (engine::Obj o : {up_shop, up_door, up_pond, pondcom}) o.Hide();
@@ -24,14 +28,11 @@ void Scene2Manager::OnStart() {
     DestroyIf(item14, Found(Items::FishCoin));
 }
 
-void Scene2Manager::ShopButton() { OpenPanel(up_shop, !Found(Items::Carrot)); }
 void Scene2Manager::OnGetItem0() { Pickup(Items::Carrot, item0); }
-void Scene2Manager::DoorButton() { OpenPanel(up_door, !G().open_cafe); }
-void Scene2Manager::PondButton() { OpenPanel(up_pond, !Found(Items::FishCoin)); }
 
 std::vector<Lock> Scene2Manager::Locks() const {
     return {Lock::Selectors("solution", &Global::open_cafe, solution, kLetters, 4)
-                .Inputs("Onclick_{g}{s}").Enter("OkButton").Groups("abcd").Clue(solution_clue)};
+                .Inputs("Turn {g} {s}").Enter("OkButton").Groups(kGroups).Clue(solution_clue)};
 }
 
 void Scene2Manager::OkButton() {
@@ -55,27 +56,6 @@ void Scene2Manager::Onclick_item14() {
     SpendItem(Items::MagnetOnString);
     item14.Destroy();
 }
-
-void Scene2Manager::Onclick_ag() { Step('a', 0); }
-void Scene2Manager::Onclick_ab() { Step('a', 1); }
-void Scene2Manager::Onclick_ar() { Step('a', 2); }
-void Scene2Manager::Onclick_aw() { Step('a', 3); }
-void Scene2Manager::Onclick_ay() { Step('a', 4); }
-void Scene2Manager::Onclick_bg() { Step('b', 0); }
-void Scene2Manager::Onclick_bb() { Step('b', 1); }
-void Scene2Manager::Onclick_br() { Step('b', 2); }
-void Scene2Manager::Onclick_bw() { Step('b', 3); }
-void Scene2Manager::Onclick_by() { Step('b', 4); }
-void Scene2Manager::Onclick_cg() { Step('c', 0); }
-void Scene2Manager::Onclick_cb() { Step('c', 1); }
-void Scene2Manager::Onclick_cr() { Step('c', 2); }
-void Scene2Manager::Onclick_cw() { Step('c', 3); }
-void Scene2Manager::Onclick_cy() { Step('c', 4); }
-void Scene2Manager::Onclick_dg() { Step('d', 0); }
-void Scene2Manager::Onclick_db() { Step('d', 1); }
-void Scene2Manager::Onclick_dr() { Step('d', 2); }
-void Scene2Manager::Onclick_dw() { Step('d', 3); }
-void Scene2Manager::Onclick_dy() { Step('d', 4); }
 
 namespace {
 const bool registered = engine::Script<Scene2Manager>()
@@ -113,31 +93,9 @@ const bool registered = engine::Script<Scene2Manager>()
                             .Field("d_answer", &Scene2Manager::d_answer)
                             .Field("solution", &Scene2Manager::solution)
                             .Field("solution_clue", &Scene2Manager::solution_clue)
-                            .Handler("ShopButton", &Scene2Manager::ShopButton)
                             .Handler("OnGetItem0", &Scene2Manager::OnGetItem0)
-                            .Handler("DoorButton", &Scene2Manager::DoorButton)
-                            .Handler("PondButton", &Scene2Manager::PondButton)
                             .Handler("OkButton", &Scene2Manager::OkButton)
+                            .Handler("Turn", &Scene2Manager::Turn)
                             .Handler("Onclick_item14", &Scene2Manager::Onclick_item14)
-                            .Handler("Onclick_ag", &Scene2Manager::Onclick_ag)
-                            .Handler("Onclick_ab", &Scene2Manager::Onclick_ab)
-                            .Handler("Onclick_ar", &Scene2Manager::Onclick_ar)
-                            .Handler("Onclick_aw", &Scene2Manager::Onclick_aw)
-                            .Handler("Onclick_ay", &Scene2Manager::Onclick_ay)
-                            .Handler("Onclick_bg", &Scene2Manager::Onclick_bg)
-                            .Handler("Onclick_bb", &Scene2Manager::Onclick_bb)
-                            .Handler("Onclick_br", &Scene2Manager::Onclick_br)
-                            .Handler("Onclick_bw", &Scene2Manager::Onclick_bw)
-                            .Handler("Onclick_by", &Scene2Manager::Onclick_by)
-                            .Handler("Onclick_cg", &Scene2Manager::Onclick_cg)
-                            .Handler("Onclick_cb", &Scene2Manager::Onclick_cb)
-                            .Handler("Onclick_cr", &Scene2Manager::Onclick_cr)
-                            .Handler("Onclick_cw", &Scene2Manager::Onclick_cw)
-                            .Handler("Onclick_cy", &Scene2Manager::Onclick_cy)
-                            .Handler("Onclick_dg", &Scene2Manager::Onclick_dg)
-                            .Handler("Onclick_db", &Scene2Manager::Onclick_db)
-                            .Handler("Onclick_dr", &Scene2Manager::Onclick_dr)
-                            .Handler("Onclick_dw", &Scene2Manager::Onclick_dw)
-                            .Handler("Onclick_dy", &Scene2Manager::Onclick_dy)
                             .Register();
 }

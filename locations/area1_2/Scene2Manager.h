@@ -22,21 +22,15 @@ public:
 
     std::vector<Lock> Locks() const override;
 
-    void ShopButton();
     void OnGetItem0();
-    void DoorButton();
-    void PondButton();
     void OkButton();
     void Onclick_item14();
-    void Onclick_ag(); void Onclick_ab(); void Onclick_ar(); void Onclick_aw(); void Onclick_ay();
-    void Onclick_bg(); void Onclick_bb(); void Onclick_br(); void Onclick_bw(); void Onclick_by();
-    void Onclick_cg(); void Onclick_cb(); void Onclick_cr(); void Onclick_cw(); void Onclick_cy();
-    void Onclick_dg(); void Onclick_db(); void Onclick_dr(); void Onclick_dw(); void Onclick_dy();
+    // A lamp button, "<group> <colour>" ("a g"): the lamp it shows steps on.
+    void Turn(const std::string& which);
 
 protected:
     void OnStart() override;
 
 private:
     SelectorRow Row();
-    void Step(char group, size_t clicked);
 };

@@ -15,8 +15,6 @@ void Scene2_cafe2Manager::OnStart() {
     DestroyIf(item3, Found(Items::SnowflakeKey));
 }
 
-void Scene2_cafe2Manager::MenuButton() { OpenPanel(menu, !G().open_table); }
-void Scene2_cafe2Manager::TableButton() { OpenPanel(up_table, !Found(Items::SnowflakeKey)); }
 void Scene2_cafe2Manager::Close_uptable() {
     // The key taken, the box is left open: the room shows it so from now on.
     if (Found(Items::SnowflakeKey)) ClosePanel(up_table);
@@ -70,8 +68,6 @@ const bool registered = engine::Script<Scene2_cafe2Manager>()
                             .Field("openlid", &Scene2_cafe2Manager::openlid)
                             .Field("item3", &Scene2_cafe2Manager::item3)
                             .Field("lid_close", &Scene2_cafe2Manager::lid_close)
-                            .Handler("MenuButton", &Scene2_cafe2Manager::MenuButton)
-                            .Handler("TableButton", &Scene2_cafe2Manager::TableButton)
                             .Handler("Close_uptable", &Scene2_cafe2Manager::Close_uptable)
                             .Handler("Onclick_closelid", &Scene2_cafe2Manager::Onclick_closelid)
                             .Handler("Onclick_openlid", &Scene2_cafe2Manager::Onclick_openlid)

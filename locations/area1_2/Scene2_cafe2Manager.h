@@ -17,8 +17,6 @@ public:
 
     std::vector<Lock> Locks() const override;
 
-    void MenuButton();
-    void TableButton();
     void Close_uptable();
     void Onclick_closelid();
     void Onclick_openlid();

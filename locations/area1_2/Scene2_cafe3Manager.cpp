@@ -18,8 +18,6 @@ void Scene2_cafe3Manager::OnStart() {
     DestroyIf(item11_18, Found(Items::Magnet) && Found(Items::StarMedal));
 }
 
-void Scene2_cafe3Manager::FreezerButton() { OpenPanel(freezer, !Emptied()); }
-
 void Scene2_cafe3Manager::Close_freezer() {
     // The last thing taken, it is left open: the room shows it so from now on.
     if (Emptied()) ClosePanel(freezer);
@@ -43,7 +41,6 @@ const bool registered = engine::Script<Scene2_cafe3Manager>()
                             .Field("item4", &Scene2_cafe3Manager::item4)
                             .Field("item11_18", &Scene2_cafe3Manager::item11_18)
                             .Field("freezer_close", &Scene2_cafe3Manager::freezer_close)
-                            .Handler("FreezerButton", &Scene2_cafe3Manager::FreezerButton)
                             .Handler("Close_freezer", &Scene2_cafe3Manager::Close_freezer)
                             .Handler("Onclick_closedoor", &Scene2_cafe3Manager::Onclick_closedoor)
                             .Handler("Onclick_opendoor", &Scene2_cafe3Manager::Onclick_opendoor)

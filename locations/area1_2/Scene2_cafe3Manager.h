@@ -7,7 +7,6 @@ public:
     engine::Obj freezer, closedoor, opendoor, item4, item11_18;
     bool freezer_close = true;
 
-    void FreezerButton();
     void Close_freezer();
     void Onclick_closedoor();
     void Onclick_opendoor();

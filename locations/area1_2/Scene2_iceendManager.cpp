@@ -26,8 +26,6 @@ void Scene2_iceendManager::OnStart() {
     }
 }
 
-void Scene2_iceendManager::Onclick_jii() { OpenPanel(up_card, !Used(Items::GoldenCard)); }
-
 void Scene2_iceendManager::Useitem22() {
     UseSelected(Items::GoldenCard, [this] {
         closedoor.Destroy();
@@ -49,7 +47,6 @@ const bool registered = engine::Script<Scene2_iceendManager>()
                             .Field("opendoor", &Scene2_iceendManager::opendoor)
                             .Field("up_card", &Scene2_iceendManager::up_card)
                             .Field("end", &Scene2_iceendManager::end)
-                            .Handler("Onclick_jii", &Scene2_iceendManager::Onclick_jii)
                             .Handler("Useitem22", &Scene2_iceendManager::Useitem22)
                             .Handler("EndsceneButton", &Scene2_iceendManager::EndsceneButton)
                             .Register();

@@ -6,7 +6,6 @@ class Scene2_iceendManager : public LocationScript {
 public:
     engine::Obj closedoor, opendoor, up_card, end;
 
-    void Onclick_jii();
     void Useitem22();
     void EndsceneButton();
 

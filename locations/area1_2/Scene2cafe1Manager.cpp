@@ -16,7 +16,6 @@ void Scene2cafe1Manager::OnStart() {
     DestroyIf(item1, Found(Items::OrderSlip));
 }
 
-void Scene2cafe1Manager::BoxButton() { OpenPanel(up_box, !Found(Items::OrderSlip) || !Found(Items::HeartMedal)); }
 void Scene2cafe1Manager::Onclick_closelid() { OpenLid(closelid, openlid); }
 void Scene2cafe1Manager::Onclick_openlid() { CloseLid(closelid, openlid); }
 
@@ -53,7 +52,6 @@ const bool registered = engine::Script<Scene2cafe1Manager>()
                             .Field("rabbit_wants", &Scene2cafe1Manager::rabbit_wants)
                             .Field("rabbit_sniffs", &Scene2cafe1Manager::rabbit_sniffs)
                             .Handler("Onclick_rabbit", &Scene2cafe1Manager::Onclick_rabbit)
-                            .Handler("BoxButton", &Scene2cafe1Manager::BoxButton)
                             .Handler("Onclick_closelid", &Scene2cafe1Manager::Onclick_closelid)
                             .Handler("Onclick_openlid", &Scene2cafe1Manager::Onclick_openlid)
                             .Handler("UseItem0", &Scene2cafe1Manager::UseItem0)

@@ -8,7 +8,6 @@ public:
     engine::Obj up_box, closelid, openlid, carrot0, carrot1, item1;
     engine::Obj rabbit_wants, rabbit_sniffs;  // its answers to a tap on it
 
-    void BoxButton();
     void Onclick_closelid();
     void Onclick_openlid();
     void UseItem0();

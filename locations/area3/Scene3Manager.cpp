@@ -17,7 +17,6 @@ void Scene3Manager::OnStart() {
 // The fuse in the back room's control box is what powers the stand.
 bool Scene3Manager::Powered() const { return Used(Items::Fuse); }
 
-void Scene3Manager::InputnumButton() { OpenPanel(inputnum, !G().open_scene3gate); }
 void Scene3Manager::OnGetItem7() { Pickup(Items::PostcardRight, item7); }
 
 void Scene3Manager::onLever_inputBtn(int wheel) { StepWheel(Wheels("gate_solution"), num2_text, wheel, Found(Items::Postcard), lockkey); }
@@ -33,8 +32,6 @@ void Scene3Manager::onLever_enter() {
         },
         Items::Postcard);
 }
-
-void Scene3Manager::BeerButton() { OpenPanel(beer, !Found(Items::GingerBeer)); }
 
 namespace {
 const std::vector<std::string> kBeerButtons = {"ma", "ha", "tu", "shi"};
@@ -71,12 +68,10 @@ const bool registered = engine::Script<Scene3Manager>()
                             .Field("item16", &Scene3Manager::item16)
                             .Field("lockkey2", &Scene3Manager::lockkey2)
                             .Field("beer_answer", &Scene3Manager::beer_answer)
-                            .Handler("InputnumButton", &Scene3Manager::InputnumButton)
                             .Handler("OnGetItem7", &Scene3Manager::OnGetItem7)
                             .Handler("onLever_inputBtn", &Scene3Manager::onLever_inputBtn)
                             .Handler("Onclick_lockkey", &Scene3Manager::Onclick_lockkey)
                             .Handler("onLever_enter", &Scene3Manager::onLever_enter)
-                            .Handler("BeerButton", &Scene3Manager::BeerButton)
                             .Handler("OnGetItem16", &Scene3Manager::OnGetItem16)
                             .Register();
 }

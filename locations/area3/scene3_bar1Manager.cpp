@@ -59,7 +59,6 @@ void scene3_bar1Manager::Onclick_cat() {
 }
 
 void scene3_bar1Manager::OnGetItem9() { Pickup(Items::CatsTray, item9); }
-void scene3_bar1Manager::ChairButton() { OpenPanel(up_chair, !G().stairs_ok || !Found(Items::Fuse)); }
 
 void scene3_bar1Manager::Step(int group) {
     for (int g = 0; g < 4; ++g)
@@ -143,7 +142,6 @@ const bool registered = engine::Script<M>()
                             .Field("solution_clue", &M::solution_clue)
                             .Handler("Onclick_cat", &M::Onclick_cat)
                             .Handler("OnGetItem9", &M::OnGetItem9)
-                            .Handler("ChairButton", &M::ChairButton)
                             .Handler("OkButton", &M::OkButton)
                             .Handler("OnGetItem15", &M::OnGetItem15)
                             .Register();

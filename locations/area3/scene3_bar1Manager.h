@@ -24,7 +24,6 @@ public:
 
     void Onclick_cat();
     void OnGetItem9();
-    void ChairButton();
     void Turn(const std::string& which);
     void OkButton();
     void OnGetItem15();

@@ -19,8 +19,6 @@ void Scene4Manager::OnStart() {
     DestroyIfElseShow(closebridge, TollPaid());
 }
 
-void Scene4Manager::TollButton() { OpenPanel(up_toll, !TollPaid()); }
-
 void Scene4Manager::UseItem() {
     // Coins are taken only once all three are at hand, whatever is selected.
     for (int n : Items::TollCoins)
@@ -52,7 +50,6 @@ const bool registered = engine::Script<Scene4Manager>()
                             .Field("closebridge", &Scene4Manager::closebridge)
                             .Field("up_toll", &Scene4Manager::up_toll)
                             .Field("toll_com", &Scene4Manager::toll_com)
-                            .Handler("TollButton", &Scene4Manager::TollButton)
                             .Handler("UseItem", &Scene4Manager::UseItem)
                             .Register();
 }

@@ -7,7 +7,6 @@ class Scene4Manager : public LocationScript {
 public:
     engine::Obj closebridge, up_toll, toll_com;
 
-    void TollButton();
     void UseItem();
 
 protected:

@@ -55,8 +55,6 @@ void Scene4_room1Manager::OnStart() {
     ShowIf(maru, g.hanamaru);
 }
 
-void Scene4_room1Manager::PcButton() { OpenPanel(pc, !G().open_greenbox); }
-
 void Scene4_room1Manager::numBtn(const std::string& num) {
     Click();
     std::string shown = Display();
@@ -123,8 +121,6 @@ void Scene4_room1Manager::OkButton() {
     EnterRow(Row(), tiles_solution, &Global::hanamaru, [this] { maru.Show(); });
 }
 
-void Scene4_room1Manager::LeverButton() { OpenPanel(up_lever, !G().lever_ok); }
-
 void Scene4_room1Manager::UseItem21() {
     UseSelected(Items::LeverHandle, [this] {
         lever1.Show();
@@ -185,13 +181,11 @@ const bool registered = engine::Script<M>()
                             .Field("e_ta", &M::e_ta)
                             .Field("e_hi", &M::e_hi)
                             .Field("e_answer", &M::e_answer)
-                            .Handler("PcButton", &M::PcButton)
                             .Handler("numBtn", &M::numBtn)
                             .Handler("btnC", &M::btnC)
                             .Handler("btnE", &M::btnE)
                             .Handler("FileButton", &M::FileButton)
                             .Handler("OkButton", &M::OkButton)
-                            .Handler("LeverButton", &M::LeverButton)
                             .Handler("UseItem21", &M::UseItem21)
                             .Handler("Onclick_lever1", &M::Onclick_lever1)
                             .Register();

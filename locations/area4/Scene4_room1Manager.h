@@ -29,13 +29,11 @@ public:
 
     std::vector<Lock> Locks() const override;
 
-    void PcButton();
     void numBtn(const std::string& num);
     void btnC();
     void btnE();
     void FileButton();
     void OkButton();
-    void LeverButton();
     void UseItem21();
     void Onclick_lever1();
 

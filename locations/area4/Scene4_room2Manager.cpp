@@ -35,7 +35,6 @@ void Scene4_room2Manager::OnStart() {
     DestroyIf(item21, Found(Items::LeverHandle));
 }
 
-void Scene4_room2Manager::FloorButton() { OpenPanel(up_floor, !Found(Items::SunMedal)); }
 void Scene4_room2Manager::Close_upfloor() { ClosePanelClosingLid(up_floor, closelid, openlid, lid_close); }
 
 void Scene4_room2Manager::Step(int socket, size_t clicked) {
@@ -88,7 +87,6 @@ void Scene4_room2Manager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_c
 void Scene4_room2Manager::Onclick_wine1() { OpenLid(wine1, wine2); }
 void Scene4_room2Manager::Onclick_wine2() { CloseLid(wine1, wine2); }
 void Scene4_room2Manager::OnGetItem20() { Pickup(Items::SunMedal, item20); }
-void Scene4_room2Manager::TableButton() { OpenPanel(up_table, !Found(Items::LeverHandle)); }
 
 void Scene4_room2Manager::PushGreenBox(const std::string& syllable) {
     if (G().open_greenbox) {
@@ -149,7 +147,6 @@ const bool registered = engine::Script<M>()
                             .Field("w_b", &M::w_b)
                             .Field("w_y", &M::w_y)
                             .Field("w_answer", &M::w_answer)
-                            .Handler("FloorButton", &M::FloorButton)
                             .Handler("Close_upfloor", &M::Close_upfloor)
                             .Handler("OkButton", &M::OkButton)
                             .Handler("Onclick_closelid", &M::Onclick_closelid)
@@ -157,7 +154,6 @@ const bool registered = engine::Script<M>()
                             .Handler("Onclick_wine1", &M::Onclick_wine1)
                             .Handler("Onclick_wine2", &M::Onclick_wine2)
                             .Handler("OnGetItem20", &M::OnGetItem20)
-                            .Handler("TableButton", &M::TableButton)
                             .Handler("OnGetItem21", &M::OnGetItem21)
                             .Register();
 }

@@ -32,7 +32,6 @@ public:
 
     std::vector<Lock> Locks() const override;
 
-    void FloorButton();
     void Close_upfloor();
     void OkButton();
     void Onclick_closelid();
@@ -40,7 +39,6 @@ public:
     void Onclick_wine1();
     void Onclick_wine2();
     void OnGetItem20();
-    void TableButton();
     void PushGreenBox(const std::string& syllable);
     void OnGetItem21();
 

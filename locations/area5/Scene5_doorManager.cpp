@@ -16,7 +16,6 @@ void Scene5_doorManager::OnStart() {
     DestroyIf(item23, Found(Items::BlackBox));
 }
 
-void Scene5_doorManager::BoxButton() { OpenPanel(up_box, !G().open_scene5door); }
 void Scene5_doorManager::Close_upbox() { ClosePanelClosingLid(up_box, closelid, openlid, lid_close); }
 void Scene5_doorManager::OnGetItem23() { Pickup(Items::BlackBox, item23); }
 void Scene5_doorManager::Onclick_closelid() { OpenItemGatedLid(Items::SilverKey, closelid, openlid, &lid_close); }
@@ -52,7 +51,6 @@ const bool registered = engine::Script<Scene5_doorManager>()
                             .Field("openlid", &Scene5_doorManager::openlid)
                             .Field("lid_close", &Scene5_doorManager::lid_close)
                             .Field("item23", &Scene5_doorManager::item23)
-                            .Handler("BoxButton", &Scene5_doorManager::BoxButton)
                             .Handler("Close_upbox", &Scene5_doorManager::Close_upbox)
                             .Handler("OnGetItem23", &Scene5_doorManager::OnGetItem23)
                             .Handler("Onclick_closelid", &Scene5_doorManager::Onclick_closelid)

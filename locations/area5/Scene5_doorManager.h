@@ -18,7 +18,6 @@ public:
 
     std::vector<Lock> Locks() const override;
 
-    void BoxButton();
     void Close_upbox();
     void OnGetItem23();
     void Onclick_closelid();

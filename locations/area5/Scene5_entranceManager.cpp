@@ -42,10 +42,6 @@ void Scene5_entranceManager::Step(int wheel, int delta) {
     label->SetText(StepLetter(alphabets, label->Shown(), delta));
 }
 
-void Scene5_entranceManager::Shelf1Button() { OpenPanel(shelf1, !Found(Items::WoodenDoll)); }
-void Scene5_entranceManager::Shelf2Button() { OpenPanel(shelf2, !G().open_blackbox); }
-void Scene5_entranceManager::Shelf3Button() { OpenPanel(shelf3, !Found(Items::BrassKey)); }
-
 void Scene5_entranceManager::UseItem24() {
     if (!Selected(Items::WireCutters)) {
         MissedItem();
@@ -108,9 +104,6 @@ const bool registered = engine::Script<Scene5_entranceManager>()
                             .Field("openbox", &Scene5_entranceManager::openbox)
                             .Field("openbox_s", &Scene5_entranceManager::openbox_s)
                             .Field("item31", &Scene5_entranceManager::item31)
-                            .Handler("Shelf1Button", &Scene5_entranceManager::Shelf1Button)
-                            .Handler("Shelf2Button", &Scene5_entranceManager::Shelf2Button)
-                            .Handler("Shelf3Button", &Scene5_entranceManager::Shelf3Button)
                             .Handler("UseItem24", &Scene5_entranceManager::UseItem24)
                             .Handler("OnGetItem25", &Scene5_entranceManager::OnGetItem25)
                             .Handler("AlphabetBtnClick", &Scene5_entranceManager::AlphabetBtnClick)

@@ -27,9 +27,6 @@ public:
 
     int Target() const { return target; }
 
-    void Shelf1Button();
-    void Shelf2Button();
-    void Shelf3Button();
     void UseItem24();
     void OnGetItem25();
     void AlphabetBtnClick(int wheel);

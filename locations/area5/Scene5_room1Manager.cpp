@@ -22,8 +22,6 @@ void Scene5_room1Manager::OnStart() {
     DestroyIf(item29, Found(Items::Hammer));
 }
 
-void Scene5_room1Manager::TableButton() { OpenPanel(up_table, !G().bell_ok); }
-
 void Scene5_room1Manager::Close_uptable() {
     bool closed = !lid_open;
     ClosePanelClosingLid(up_table, closelid, openlid, closed);
@@ -113,7 +111,6 @@ const bool registered = engine::Script<Scene5_room1Manager>()
                             .Field("item33", &Scene5_room1Manager::item33)
                             .Field("quova", &Scene5_room1Manager::quova)
                             .Field("quova_com", &Scene5_room1Manager::quova_com)
-                            .Handler("TableButton", &Scene5_room1Manager::TableButton)
                             .Handler("Close_uptable", &Scene5_room1Manager::Close_uptable)
                             .Handler("OnGetItem28", &Scene5_room1Manager::OnGetItem28)
                             .Handler("OnGetItem29", &Scene5_room1Manager::OnGetItem29)

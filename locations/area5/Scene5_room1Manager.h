@@ -23,7 +23,6 @@ public:
 
     std::vector<Lock> Locks() const override;
 
-    void TableButton();
     void Close_uptable();
     void PressWall(const std::string& letter);
     void OnGetItem28();

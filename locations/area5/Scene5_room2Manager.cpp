@@ -15,13 +15,11 @@ void Scene5_room2Manager::OnStart() {
     DestroyIf(item32, Found(Items::BlueGem));
 }
 
-void Scene5_room2Manager::SofaButton() { OpenPanel(up_sofa, !Found(Items::Remote)); }
 void Scene5_room2Manager::Close_upsofa() { ClosePanelClosingLid(up_sofa, cushion1, cushion2, cushion_down); }
 void Scene5_room2Manager::Onclick_cushion1() { OpenLid(cushion1, cushion2, &cushion_down); }
 void Scene5_room2Manager::Onclick_cushion2() { CloseLid(cushion1, cushion2, &cushion_down); }
 void Scene5_room2Manager::OnGetItem27() { Pickup(Items::Remote, item27); }
 
-void Scene5_room2Manager::TableButton() { OpenPanel(up_table, !Found(Items::BlueGem)); }
 // The closed box is drawn in the panel itself: only the open box is an object.
 void Scene5_room2Manager::Close_uptable() { ClosePanelClosingLid(up_table, {}, open_box, box_close); }
 void Scene5_room2Manager::Onclick_closebox() { OpenItemGatedLid(Items::BrassKey, {}, open_box, &box_close); }
@@ -39,12 +37,10 @@ const bool registered = engine::Script<Scene5_room2Manager>()
                             .Field("open_box", &Scene5_room2Manager::open_box)
                             .Field("item32", &Scene5_room2Manager::item32)
                             .Field("box_close", &Scene5_room2Manager::box_close)
-                            .Handler("SofaButton", &Scene5_room2Manager::SofaButton)
                             .Handler("Close_upsofa", &Scene5_room2Manager::Close_upsofa)
                             .Handler("Onclick_cushion1", &Scene5_room2Manager::Onclick_cushion1)
                             .Handler("Onclick_cushion2", &Scene5_room2Manager::Onclick_cushion2)
                             .Handler("OnGetItem27", &Scene5_room2Manager::OnGetItem27)
-                            .Handler("TableButton", &Scene5_room2Manager::TableButton)
                             .Handler("Close_uptable", &Scene5_room2Manager::Close_uptable)
                             .Handler("Onclick_closebox", &Scene5_room2Manager::Onclick_closebox)
                             .Handler("Onclick_openbox", &Scene5_room2Manager::Onclick_openbox)

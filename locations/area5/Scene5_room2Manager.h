@@ -9,12 +9,10 @@ public:
     engine::Obj item27, up_table, open_box, item32;
     bool box_close = true;
 
-    void SofaButton();
     void Close_upsofa();
     void Onclick_cushion1();
     void Onclick_cushion2();
     void OnGetItem27();
-    void TableButton();
     void Close_uptable();
     void Onclick_closebox();
     void Onclick_openbox();

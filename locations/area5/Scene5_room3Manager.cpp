@@ -13,8 +13,6 @@ void Scene5_room3Manager::OnStart() {
     ShowIf(item30_3, taken);
 }
 
-void Scene5_room3Manager::WallButton() { OpenPanel(up_wall, !Found(Items::Screwdriver)); }
-
 void Scene5_room3Manager::UseItem29() {
     UseSelected(Items::Hammer, [this] {
         item30_1.Destroy();
@@ -40,7 +38,6 @@ const bool registered = engine::Script<Scene5_room3Manager>()
                             .Field("item30_1", &Scene5_room3Manager::item30_1)
                             .Field("item30_2", &Scene5_room3Manager::item30_2)
                             .Field("item30_3", &Scene5_room3Manager::item30_3)
-                            .Handler("WallButton", &Scene5_room3Manager::WallButton)
                             .Handler("UseItem29", &Scene5_room3Manager::UseItem29)
                             .Handler("OnGetItem30", &Scene5_room3Manager::OnGetItem30)
                             .Register();

@@ -7,7 +7,6 @@ class Scene5_room3Manager : public LocationScript {
 public:
     engine::Obj up_wall, item30_1, item30_2, item30_3;
 
-    void WallButton();
     void UseItem29();
     void OnGetItem30();
 

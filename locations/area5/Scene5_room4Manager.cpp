@@ -16,7 +16,6 @@ void Scene5_room4Manager::OnStart() {
     ShowIf(opendoor, G().quovacom_ok);
 }
 
-void Scene5_room4Manager::ArtButton() { OpenPanel(up_art, !G().bell_ok); }
 void Scene5_room4Manager::Close_upart() { ClosePanelClosingLid(up_art, art1, art2, art_close); }
 
 void Scene5_room4Manager::Onclick_art1() {
@@ -41,7 +40,6 @@ const bool registered = engine::Script<Scene5_room4Manager>()
                             .Field("useitem33", &Scene5_room4Manager::useitem33)
                             .Field("plate", &Scene5_room4Manager::plate)
                             .Field("up_door", &Scene5_room4Manager::up_door)
-                            .Handler("ArtButton", &Scene5_room4Manager::ArtButton)
                             .Handler("Close_upart", &Scene5_room4Manager::Close_upart)
                             .Handler("Onclick_art1", &Scene5_room4Manager::Onclick_art1)
                             .Handler("Onclick_art2", &Scene5_room4Manager::Onclick_art2)

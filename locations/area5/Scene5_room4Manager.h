@@ -9,7 +9,6 @@ public:
     bool art_close = true;
     engine::Obj useitem33, plate, up_door;
 
-    void ArtButton();
     void Close_upart();
     void Onclick_art1();
     void Onclick_art2();

@@ -16,12 +16,12 @@ namespace {
 TEST(WiringCheck, UnsetReferencesAndButtonsWithoutTheirScriptAreProblems) {
     DataCopy data;
     ASSERT_TRUE(data.Rewrite("GameScenes/park.yaml", "  up_navi: up_navi\n", ""));
-    ASSERT_TRUE(data.Rewrite("about/Item0.yaml", "button: About.OnClose", "button: ParkManager.CarButton"));
+    ASSERT_TRUE(data.Rewrite("about/Item0.yaml", "button: About.OnClose", "button: ParkManager.UseItem"));
     std::string out;
     EXPECT_EQ(data.Game("--check-data", out), 1) << out;
     for (const char* problem :
          {"GameScenes/park.yaml: object 'park': ParkManager.up_navi is not set",
-          "about/Item0.yaml: object 'item0_view/panel/close': binding \"ParkManager.CarButton\": no ParkManager in "
+          "about/Item0.yaml: object 'item0_view/panel/close': binding \"ParkManager.UseItem\": no ParkManager in "
           "this template or on the game screen"})
         EXPECT_NE(out.find(problem), std::string::npos) << problem << "\nin:\n" << out;
     EXPECT_NE(out.find("data check: 2 problems"), std::string::npos) << out;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "inventory/Item.h"
+#include "platform/Button.h"
 #include "platform/World.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
@@ -31,6 +32,12 @@ public:
     }
     static bool Gone(const std::string& name) { return !engine::World::Get().Find(name).Valid(); }
     static bool Shown(const std::string& name) { return engine::World::Get().Find(name).ActiveSelf(); }
+    // The named button is tapped, its gate (a Spent close-up) as well as its binding.
+    static void Click(const std::string& button) {
+        auto* b = engine::World::Get().Find(button).GetComponent<engine::Button>();
+        ASSERT_NE(b, nullptr) << button;
+        b->Click();
+    }
 
     // Enters the location and checks what its start hook restored.
     void ExpectVisit(const std::string& location, const std::vector<std::string>& shown,

@@ -109,7 +109,7 @@ TEST_F(Area1_2, CafeEdges) {
     Start();
     // Café 1 has no lid test: the open hutch closes at once, silently.
     auto* cafe1 = Enter<Scene2cafe1Manager>("scene2_cafe1");
-    cafe1->BoxButton();
+    Click("BoxButton");
     cafe1->Onclick_closelid();
     size_t mark = GameHarness::AudioMark();
     engine::World::Get().FindComponent<engine::Panels>()->Close(engine::World::Get().Find("up_box"));
@@ -137,7 +137,7 @@ TEST_F(Area1_2, CafeEdges) {
 TEST_F(Area1_2, PondGivesTheCoinForTheMagnetOnAString) {
     Start();
     auto* square = Enter<Scene2Manager>("scene2");
-    square->PondButton();
+    Click("PondButton");
     Hold(13);
     square->Onclick_item14();
     EXPECT_EQ(G().status[14], "got");
@@ -146,7 +146,7 @@ TEST_F(Area1_2, PondGivesTheCoinForTheMagnetOnAString) {
     EXPECT_TRUE(Shown("up_pond"));
     EXPECT_EQ(h.Reread()->GetString("status13", ""), "used");
     engine::World::Get().FindComponent<engine::Panels>()->Close(engine::World::Get().Find("up_pond"));
-    square->PondButton();
+    Click("PondButton");
     EXPECT_FALSE(Shown("up_pond"));
 }
 

@@ -231,7 +231,7 @@ TEST_F(Area4, TollTakesCoinsOnlyOnceAllThreeAreFound) {
     bar->OnGet(14);
     h.Frames(1);
     auto* m = Enter<Scene4Manager>("scene4");
-    m->TollButton();
+    Click("TollButton");
     bar->selected = 10;
     size_t mark = GameHarness::AudioMark();
     m->UseItem();
@@ -261,7 +261,7 @@ TEST_F(Area4, TollTakesCoinsOnlyOnceAllThreeAreFound) {
     }
     m = Enter<Scene4Manager>("scene4");
     EXPECT_FALSE(m->closebridge.Valid());
-    m->TollButton();
+    Click("TollButton");
     EXPECT_FALSE(m->up_toll.ActiveSelf());
 }
 

@@ -104,7 +104,7 @@ TEST_F(Mansion, LocksWithTheirLastElementWrongStayShut) {
     for (const auto& p : bells) {
         Global::instance->bell_ok = false;
         auto* room = Enter<Scene5_room1Manager>("scene5_room1");
-        room->TableButton();
+        Click("TableButton");
         size_t mark = GameHarness::AudioMark();
         size_t strikes = 0;
         for (const char* k = p.keys; *k; ++k, ++strikes) {
@@ -154,7 +154,7 @@ TEST_F(Mansion, GemBoxTakesNothingWhileItsLidIsClosed) {
     bar->OnGet(28);
     bar->OnGet(32);
     auto* room = Enter<Scene5_room1Manager>("scene5_room1");
-    room->TableButton();
+    Click("TableButton");
     for (int gem : {28, 32}) {
         Select(gem);
         size_t mark = GameHarness::AudioMark();
@@ -236,7 +236,7 @@ TEST_F(Mansion, PictureTakesThePurpleGemInPlaceOfSwingingOpen) {
     Item::Find()->OnGet(33);
     Item::Find()->OnGet(22);
     auto* room = Enter<Scene5_room4Manager>("scene5_room4");
-    room->ArtButton();
+    Click("ArtButton");
     struct Step {
         int selected;
         bool swings, placed;
