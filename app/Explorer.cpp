@@ -90,19 +90,12 @@ namespace {
 
 // Requests of the explorer: 'N' a new game (after the start's lines), 'V' a visit.
 [[noreturn]] void WorkerMain(int in, int out, const ExploreOptions& options) {
-    engine::EngineOptions eo = options.engine;
-    eo.headless = true;
-    eo.drawOnDemand = true;
-    Services::Configure(options.lang);
-    engine::Engine& engine = engine::Engine::Get();
     std::string error;
-    if (!engine.Boot(eo, error)) {
+    if (!Services::BootTool(options.engine, options.lang, error)) {
         std::fprintf(stderr, "explorer worker: cannot start: %s\n", error.c_str());
         _exit(3);
     }
-    Services::Install();
     engine::Log::SetFile("");
-    engine::Log::SetQuiet(true);
     ExploreWorker worker;
     worker.SetScreenLimit(static_cast<size_t>(options.maxScreens));
     std::string msg;
@@ -127,7 +120,7 @@ namespace {
         }
         if (!rep.ok || !Send(out, rep.buf)) break;
     }
-    engine.Shutdown();
+    engine::Engine::Get().Shutdown();
     std::exit(0);  // a worker's own figures are printed at exit
 }
 

@@ -109,14 +109,12 @@ int main(int argc, char** argv) {
     options.drawOnDemand = options.headless && !script.empty() && !drawAlways;
     options.drawEveryFrame = drawAlways;
     std::string error;
-    app::Services::Configure(lang);
-    engine::Engine& engine = engine::Engine::Get();
-    if (!engine.Boot(options, error)) {
+    if (!app::Services::Boot(options, lang, error)) {
         std::fprintf(stderr, "cannot start: %s\n", error.c_str());
         engine::Browser::StartFailed(error);
         return 1;
     }
-    app::Services::Install();
+    engine::Engine& engine = engine::Engine::Get();
     engine::StartupTrace::Mark("services");
     int code = 0;
 #ifndef GAME_NO_TOOLS

@@ -8,6 +8,7 @@
 #include "platform/Audio.h"
 #include "platform/Browser.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
 #include "platform/TapHighlight.h"
@@ -68,6 +69,21 @@ void Install() {
     engine::AdService::SetReachability(
         [] { return engine::AppServices::InternetReachability() != engine::Reachability::NotReachable; });
     engine::AdService::Install();
+}
+
+bool Boot(const engine::EngineOptions& options, const std::string& lang, std::string& error) {
+    Configure(lang);
+    if (!engine::Engine::Get().Boot(options, error)) return false;
+    Install();
+    return true;
+}
+
+bool BootTool(engine::EngineOptions options, const std::string& lang, std::string& error) {
+    options.headless = true;
+    options.drawOnDemand = true;
+    if (!Boot(options, lang, error)) return false;
+    engine::Log::SetQuiet(true);
+    return true;
 }
 
 }  // namespace Services

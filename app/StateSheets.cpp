@@ -491,23 +491,16 @@ int Main(const std::vector<std::string>& args, const EngineOptions& options, con
         std::string root = options.dataRoot.empty() ? std::string(GAME_DATA_ROOT) : options.dataRoot;
         walkthrough = root + "/../tests/play/walkthrough.play";
     }
-    EngineOptions eo = options;
-    eo.headless = true;
-    eo.drawOnDemand = true;
-    Services::Configure(lang);
-    Engine& engine = Engine::Get();
     std::string error;
-    if (!engine.Boot(eo, error)) {
+    if (!Services::BootTool(options, lang, error)) {
         std::fprintf(stderr, "cannot start: %s\n", error.c_str());
         return 1;
     }
-    Services::Install();
-    Log::SetQuiet(true);
     Session session(walkthrough);
     std::vector<State> states;
     int code = 1;
     if (session.Collect(states)) code = sheets ? Sheets(session, states, dir, only) : CheckItemUses(session, states);
-    engine.Shutdown();
+    Engine::Get().Shutdown();
     return code;
 }
 

@@ -418,17 +418,11 @@ int RunOne(const std::string& script, const std::string& lang, int scale, const 
         }
         temp = options.dataDir = dir;
     }
-    options.headless = true;
-    options.drawOnDemand = true;
-    Services::Configure(lang);
-    Engine& engine = Engine::Get();
     std::string error;
-    if (!engine.Boot(options, error)) {
+    if (!Services::BootTool(options, lang, error)) {
         std::fprintf(stderr, "audit: cannot start: %s\n", error.c_str());
         return 2;
     }
-    Services::Install();
-    Log::SetQuiet(true);
     Audit audit(script, scale);
     std::string played = script;
     if (lang != "en") {
@@ -445,7 +439,7 @@ int RunOne(const std::string& script, const std::string& lang, int scale, const 
     runner.afterLine = [&](int line) { audit.Look(line); };
     int ran = runner.Run();
     int code = audit.Report(lang, report, knownFile);
-    engine.Shutdown();
+    Engine::Get().Shutdown();
     if (!temp.empty()) std::filesystem::remove_all(temp);
     else if (played != script) std::filesystem::remove(played);
     return ran != 0 ? 2 : code;

@@ -65,13 +65,11 @@ void MeasurePacing(const std::string& display, const std::string& renderer, cons
     options.dataDir = dataDir.string();
     options.firstScreen = "TitleScene";
     std::string error;
-    app::Services::Configure("en");
-    engine::Engine& engine = engine::Engine::Get();
-    if (!engine.Boot(options, error)) {
+    if (!app::Services::Boot(options, "en", error)) {
         std::printf("pacing: cannot boot: %s\n", error.c_str());
         return;
     }
-    app::Services::Install();
+    engine::Engine& engine = engine::Engine::Get();
     if (!engine.Launch(error)) {
         std::printf("pacing: cannot launch: %s\n", error.c_str());
         engine.Shutdown();

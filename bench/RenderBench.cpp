@@ -103,12 +103,10 @@ bool Boot(const fs::path& dataDir) {
     std::error_code ec;
     fs::remove_all(dataDir, ec);
     std::string error;
-    app::Services::Configure("en");
-    if (!engine::Engine::Get().Boot(options, error)) {
+    if (!app::Services::Boot(options, "en", error)) {
         std::fprintf(stderr, "boot: %s\n", error.c_str());
         return false;
     }
-    app::Services::Install();
     engine::Engine::Get().AddService({"bench-clock", nullptr, [] { g_clock.Tick(); }, nullptr, nullptr});
     return true;
 }
