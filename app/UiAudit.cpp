@@ -346,7 +346,8 @@ private:
                     Fixed(block.size / TR::kPxPerDpNarrow) + " dp (" + std::to_string(block.size) + " px), needs " +
                         Fixed(TR::kMinTextPx / TR::kPxPerDpNarrow, 0) + " dp",
                     what);
-            else if (scale_ > 100 && block.size < chosen)
+            // A box fixed by its art may take the larger size back, never below the text's own.
+            else if (scale_ > 100 && block.size < chosen && !(style.fixedBox && block.size >= style.size))
                 Add("small-text", o,
                     "shrunk to " + std::to_string(block.size) + " px of the " + std::to_string(chosen) + " px chosen at " +
                         std::to_string(scale_) + " %",

@@ -18,6 +18,9 @@ struct TextStyle {
     Align align = Align::Center;
     VAlign valign = VAlign::Middle;
     bool wrap = true;
+    // The box is fixed by the art around it (a key, a tile, a wheel): a larger text size
+    // may shrink back to fit it, but never below `size` itself.
+    bool fixedBox = false;
 };
 
 // What widgets and draw hooks draw with. Rectangles are in canvas coordinates.

@@ -7,7 +7,8 @@ namespace engine {
 namespace {
 bool SameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.size == b.size && a.color == b.color && a.align == b.align && a.valign == b.valign && a.wrap == b.wrap;
+    return a.size == b.size && a.color == b.color && a.align == b.align && a.valign == b.valign && a.wrap == b.wrap &&
+           a.fixedBox == b.fixedBox;
 }
 }  // namespace
 

@@ -779,7 +779,7 @@ void CollectTexts(const std::string& file, const ObjectSpec& o, float parentW, f
         std::unique_ptr<Component> made = c.cls->make();
         for (const auto& f : c.fields)
             if (f.refs.empty()) f.info->set(*made, f.value);
-        if (auto* t = dynamic_cast<Text*>(made.get())) out.push_back({file, here, t->text, t->ja, t->size, t->wrap, w, h});
+        if (auto* t = dynamic_cast<Text*>(made.get())) out.push_back({file, here, t->text, t->ja, t->size, t->wrap, w, h, t->fixedBox});
     }
     for (const auto& child : o.children) CollectTexts(file, child, w, h, parentScale * o.scale, here, out);
 }

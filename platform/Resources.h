@@ -64,6 +64,7 @@ public:
         int size;
         bool wrap;
         float w, h;
+        bool fixedBox;
     };
     static std::vector<TextUse> TextUses();
 

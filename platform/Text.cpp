@@ -32,6 +32,7 @@ TextStyle Text::Style() const {
     style.align = align == "left" ? Align::Left : align == "right" ? Align::Right : Align::Center;
     style.valign = valign == "top" ? VAlign::Top : valign == "bottom" ? VAlign::Bottom : VAlign::Middle;
     style.wrap = wrap;
+    style.fixedBox = fixedBox;
     return style;
 }
 
@@ -78,6 +79,7 @@ void RegisterTextWidget() {
                             .Field("align", &Text::align)
                             .Field("valign", &Text::valign)
                             .Field("wrap", &Text::wrap)
+                            .Field("fixedBox", &Text::fixedBox)
                             .Validate([](Text& t) -> std::string {
                                 bool ok = (t.align == "left" || t.align == "center" || t.align == "right") &&
                                           (t.valign == "top" || t.valign == "middle" || t.valign == "bottom");

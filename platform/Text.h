@@ -16,6 +16,7 @@ public:
     std::string align = "center";   // left, center, right
     std::string valign = "middle";  // top, middle, bottom
     bool wrap = true;
+    bool fixedBox = false;  // see TextStyle::fixedBox
 
     void SetText(const std::string& value);
     // What is shown now, in the system language.

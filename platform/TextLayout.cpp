@@ -175,10 +175,11 @@ uint32_t NextCodePoint(const std::string& s, size_t& i) { return Next(s, i); }
 
 int MinimumSize(int size) { return std::max(8, size / 3); }
 
-TextBlock LayOut(const std::string& text, int size, int boxWidth, int boxHeight, bool wrap, FontMeasure& fonts) {
+TextBlock LayOut(const std::string& text, int size, int boxWidth, int boxHeight, bool wrap, FontMeasure& fonts,
+                 int floor) {
     std::vector<Piece> pieces = Pieces(text, wrap);
     TextBlock block;
-    int floor = MinimumSize(size);
+    floor = floor > 0 ? std::min(floor, std::max(1, size)) : MinimumSize(size);
     for (int s = std::max(1, size);; s -= std::max(1, s / 25)) {
         s = std::max(s, floor);
         block.size = s;

@@ -41,9 +41,10 @@ namespace TextLayout {
 // Breaks lines where the Unicode line-breaking rules allow, with the Japanese rules on top
 // (nothing that may not begin a line begins one, an opening bracket never ends one, a word
 // in katakana stays whole while it fits on a line), and shrinks the size until the text
-// fits the box. A box height of 0 or less does not limit the height. Without `wrap`, lines
-// end only where the text has a line break.
-TextBlock LayOut(const std::string& text, int size, int boxWidth, int boxHeight, bool wrap, FontMeasure& fonts);
+// fits the box, down to `floor` (0: MinimumSize(size)). A box height of 0 or less does not
+// limit the height. Without `wrap`, lines end only where the text has a line break.
+TextBlock LayOut(const std::string& text, int size, int boxWidth, int boxHeight, bool wrap, FontMeasure& fonts,
+                 int floor = 0);
 
 // The smallest size a text of `size` may shrink to.
 int MinimumSize(int size);

@@ -81,7 +81,9 @@ TextBlock TextRaster::LayOut(const std::string& text, const TextStyle& style, co
         if (measureFont_ && measureSize_ != size && TTF_SetFontSize(measureFont_, size) == 0) measureSize_ = size;
         return measureFont_;
     });
-    return TextLayout::LayOut(text, TextLayout::Scaled(style.size), box.w, box.h, style.wrap, measure);
+    int size = TextLayout::Scaled(style.size);
+    int floor = style.fixedBox ? std::min(size, style.size) : 0;
+    return TextLayout::LayOut(text, size, box.w, box.h, style.wrap, measure, floor);
 }
 
 void TextRaster::Draw(const std::string& text, const TextStyle& style, const Rect& rect, OcclusionQueue& queue) {
@@ -89,7 +91,7 @@ void TextRaster::Draw(const std::string& text, const TextStyle& style, const Rec
     uint32_t packed = (uint32_t(style.color.r) << 24) | (uint32_t(style.color.g) << 16) | (uint32_t(style.color.b) << 8) |
                       style.color.a;
     int size = TextLayout::Scaled(style.size);
-    int shape = (style.wrap ? 1 : 0) | static_cast<int>(style.align) << 1;
+    int shape = (style.wrap ? 1 : 0) | (style.fixedBox ? 2 : 0) | static_cast<int>(style.align) << 2;
     Key key{text, size, box.w, box.h, shape, packed, target_.w};
     auto it = texts_.find(key);
     if (it == texts_.end()) {

@@ -135,14 +135,40 @@ void LockFeedback::AddEntry(engine::Obj row, engine::Obj button, size_t length) 
         }
         img->raycast = false;
     }
-    if (engine::Text* label = FirstText(button)) {
-        engine::Obj text = engine::World::Get().Create("label", entry);
-        if (engine::SceneObject* so = text.Get()) so->fill = true;
-        if (auto* t = text.AddComponent<engine::Text>()) {
+    engine::Text* label = FirstText(button);
+    if (!label) return;
+    // A label made as small as the picture would be unreadable, and the picture behind it no
+    // ground to read it on: where the game gives a look for it, the label sits on a plate of
+    // its own at the foot of the press, at a readable size.
+    engine::Obj look = g_feedback ? g_feedback->entryLabel : engine::Obj{};
+    engine::Text* lookText = look.Valid() ? FirstText(look) : nullptr;
+    engine::Obj holder = entry;
+    if (lookText) {
+        float h = std::min(side, look.LocalRect().h);
+        holder = engine::World::Get().Create("plate", entry);
+        holder.SetLocalRect({0, side - h, side, h});
+        if (auto* img = holder.AddComponent<engine::Image>()) {
+            if (auto* from = look.GetComponent<engine::Image>()) {
+                img->sprite = from->sprite;
+                img->color = from->color;
+            }
+            img->raycast = false;
+        }
+    }
+    engine::Obj text = engine::World::Get().Create("label", holder);
+    // Inside the plate's edge, whose dark line is no ground for the ink either.
+    if (lookText) text.SetLocalRect({5, 4, side - 10, holder.LocalRect().h - 8});
+    else if (engine::SceneObject* so = text.Get()) so->fill = true;
+    if (auto* t = text.AddComponent<engine::Text>()) {
+        t->text = label->text;
+        t->ja = label->ja;
+        if (lookText) {
+            t->color = lookText->color;
+            t->size = lookText->size;
+            t->fixedBox = lookText->fixedBox;
+        } else {
             engine::Rect b = button.LocalRect();
             float scale = b.h > 0 ? side / b.h : 1;
-            t->text = label->text;
-            t->ja = label->ja;
             t->color = label->color;
             t->size = std::max(12, static_cast<int>(static_cast<float>(label->size) * scale));
         }
@@ -223,6 +249,8 @@ const bool registered = engine::Script<LockFeedback>()
                             .Field("emptied", &LockFeedback::emptied)
                             .Field("combine", &LockFeedback::combine)
                             .Field("custom", &LockFeedback::custom)
+                            .Field("entryLabel", &LockFeedback::entryLabel)
+                            .Optional()
                             .Field("lineSeconds", &LockFeedback::lineSeconds)
                             .Field("shakeSeconds", &LockFeedback::shakeSeconds)
                             .Register();

@@ -18,6 +18,10 @@ public:
     engine::Obj emptied;    // its words for a close-up with nothing left to do
     engine::Obj combine;    // its words on how two items are combined
     engine::Obj custom;     // words a place gives it (Say)
+    // The look of a press's label in a row of entered presses: a plate (its picture and its
+    // height) with a text child (its ink and size). Without it the label is drawn as the
+    // button drew it.
+    engine::Obj entryLabel;
     float lineSeconds = 1.6f;
     float shakeSeconds = 0.4f;
 

@@ -96,6 +96,48 @@ TEST(TextLayoutTest, TextThatDoesNotFitShrinks) {
     EXPECT_EQ(TextLayout::RuleBroken(word), "");
 }
 
+// A box fixed by its art takes a larger text size back only down to the text's own size:
+// past that it overflows (for the checker and the audit to see) rather than shrink.
+TEST(TextLayoutTest, AFixedBoxShrinksNoFurtherThanTheFloor) {
+    EvenFont font;
+    struct Case {
+        const char* text;
+        int size, floor, boxW;
+        int wantSize;
+        bool fits;
+    } cases[] = {
+        {"ab", 60, 40, 100, 50, true},   // shrinks to fit, above the floor
+        {"ab", 60, 40, 60, 40, false},   // would need 30: stops at the floor and says so
+        {"ab", 60, 80, 60, 60, false},   // a floor above the size is the size
+        {"ab", 60, 0, 60, 30, true},     // no floor: as far as the usual minimum allows
+    };
+    for (const Case& c : cases) {
+        TextBlock b = TextLayout::LayOut(c.text, c.size, c.boxW, 0, false, font, c.floor);
+        EXPECT_LE(b.size, c.wantSize) << c.size << " floor " << c.floor << " in " << c.boxW;
+        EXPECT_GE(b.size, c.wantSize - 2) << c.size << " floor " << c.floor << " in " << c.boxW;
+        EXPECT_EQ(b.fits, c.fits) << c.size << " floor " << c.floor << " in " << c.boxW;
+    }
+    // Through the renderer: at 150 % a fixed box's text may give back the extra half, never
+    // more; a free text in the same box shrinks below its own size.
+    GameHarness game;
+    ASSERT_TRUE(game.Launch("TitleScene")) << game.Error();
+    engine::Renderer& renderer = engine::Engine::Get().Render();
+    TextLayout::SetScale(150);
+    engine::TextStyle style;
+    style.size = 40;
+    style.wrap = false;
+    engine::Rect box{0, 0, 110, 60};
+    TextBlock free = renderer.LayOutText("WWWW", style, box);
+    style.fixedBox = true;
+    TextBlock fixed = renderer.LayOutText("WWWW", style, box);
+    TextBlock roomy = renderer.LayOutText("W", style, box);
+    TextLayout::SetScale(100);
+    EXPECT_LT(free.size, 40);
+    EXPECT_EQ(fixed.size, 40);
+    EXPECT_FALSE(fixed.fits);
+    EXPECT_EQ(roomy.size, 60);
+}
+
 TEST(TextLayoutTest, RuleBrokenNamesTheLine) {
     auto block = [](std::vector<std::string> lines, std::vector<bool> paragraph) {
         TextBlock b;
@@ -160,6 +202,7 @@ TEST(TextLayoutTest, EveryTextFitsItsBoxInBothLanguagesAtEverySize) {
                 engine::TextStyle style;
                 style.size = u.size;
                 style.wrap = u.wrap;
+                style.fixedBox = u.fixedBox;
                 TextBlock b = renderer.LayOutText(*text, style, {0, 0, u.w, u.h});
                 ++laidOut;
                 std::string where = u.file + ": " + u.object + " at " + std::to_string(percent) + " %: ";
