@@ -13,7 +13,8 @@ void Scene5_room1Manager::OnStart() {
     lid_open = false;
     DestroyIfElseShow(wall1, G().open_s5shelf);
     ShowIf(wall2, G().open_s5shelf);
-    ShowIf(quova, G().bell_ok);
+    // Once it has spoken Quova is on its way home: it sleeps there, not here.
+    ShowIf(quova, G().bell_ok && !G().quovacom_ok);
     quova_com.Hide();
     ShowIf(red, Used(Items::RedGem));
     ShowIf(blue, Used(Items::BlueGem));
@@ -87,6 +88,12 @@ void Scene5_room1Manager::Onclick_quova() {
     G().OnSave();
 }
 
+// Quova goes on ahead through room 4's door as the bubble goes.
+void Scene5_room1Manager::Onclick_quovacom() {
+    quova_com.Hide();
+    if (G().quovacom_ok) quova.Hide();
+}
+
 namespace {
 const bool registered = engine::Script<Scene5_room1Manager>()
                             .Handler("Ring", &Scene5_room1Manager::Ring)
@@ -119,5 +126,6 @@ const bool registered = engine::Script<Scene5_room1Manager>()
                             .Handler("UseItem", &Scene5_room1Manager::UseItem)
                             .Handler("OnGetItem33", &Scene5_room1Manager::OnGetItem33)
                             .Handler("Onclick_quova", &Scene5_room1Manager::Onclick_quova)
+                            .Handler("Onclick_quovacom", &Scene5_room1Manager::Onclick_quovacom)
                             .Register();
 }

@@ -4,7 +4,8 @@
 #include "script/LocationScript.h"
 
 // Room 1: the wall whose four buttons answer only to the remote's sensor, the niche behind
-// it, the table with the gem box and Quova's three bells, and Quova once the bells wake it.
+// it, the table with the gem box and Quova's three bells, and Quova once the bells wake it,
+// until it has spoken and gone on home.
 class Scene5_room1Manager : public LocationScript {
 public:
     engine::Obj wall1, wall2, up_table, item28, item29;
@@ -33,6 +34,7 @@ public:
     void Ring(const std::string& bell);
     void OnGetItem33();
     void Onclick_quova();
+    void Onclick_quovacom();
 
 protected:
     void OnStart() override;
