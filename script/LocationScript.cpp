@@ -1,5 +1,6 @@
 #include "script/LocationScript.h"
 
+#include <algorithm>
 #include <set>
 
 #include "script/ItemBar.h"
@@ -119,6 +120,33 @@ void LocationScript::OpenItemGatedLid(int n, engine::Obj closed, engine::Obj ope
     }
     OpenLid(closed, open, isClosed);
     SpendItem(n);
+}
+
+namespace {
+// The button under `root` bound exactly to `binding` ("Class.Handler arg").
+engine::Obj FindBound(engine::Obj root, const std::string& binding) {
+    if (auto* b = root.GetComponent<engine::Button>(); b && b->onClick.text == binding) return root;
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (engine::Obj found = FindBound(root.Child(i), binding)) return found;
+    return {};
+}
+}  // namespace
+
+void LocationScript::RestoreSolvedRow(const std::string& field, engine::Obj panel) const {
+    Lock lock;
+    if (!Declared(field, lock) || !lock.flag || !(G().*lock.flag)) return;
+    std::string cls = Class() ? Class()->name : "?";
+    std::vector<engine::Obj> presses;
+    for (const std::string& entry : lock.solution) {
+        size_t k = static_cast<size_t>(std::find(lock.symbols.begin(), lock.symbols.end(), entry) - lock.symbols.begin());
+        engine::Obj button = FindBound(panel, lock.InputBinding(cls, 0, k));
+        if (!button.Valid()) {
+            engine::Log::Error("lock " + lock.Name(cls) + ": no button enters \"" + entry + "\"");
+            return;
+        }
+        presses.push_back(button);
+    }
+    LockFeedback::ShowEntries(presses);
 }
 
 static void SetLabel(engine::Obj label, int value) {

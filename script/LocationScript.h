@@ -100,6 +100,9 @@ protected:
         int sound = -1;
     };
     bool PressButton(const PressLock& lock, const std::string& text, const std::function<void()>& changes) const;
+    // Once the run-of-presses lock `field` is open, its row shows the solution on every visit,
+    // as the press that opened it left it; `panel` holds the lock's buttons.
+    void RestoreSolvedRow(const std::string& field, engine::Obj panel) const;
 
     // --- selector: one object per state of a group, exactly one shown
     static void SelectorShow(const std::vector<engine::Obj>& states, size_t index);

@@ -117,6 +117,14 @@ void LockFeedback::Entered(engine::Obj button, size_t length, bool solved) {
     else ClearRow(row);
 }
 
+void LockFeedback::ShowEntries(const std::vector<engine::Obj>& presses) {
+    if (presses.empty()) return;
+    engine::Obj row = RowOf(presses.front());
+    if (!row.Valid()) return;
+    ClearRow(row);
+    for (size_t i = 0; i < presses.size(); ++i) AddEntry(row, presses[i], presses.size());
+}
+
 void LockFeedback::AddEntry(engine::Obj row, engine::Obj button, size_t length) {
     engine::Rect area = row.LocalRect();
     size_t index = LiveChildren(row).size();

@@ -39,6 +39,8 @@ public:
     static void Say(engine::Obj words);
     // A press by `button` on a lock whose solution has `length` presses.
     static void Entered(engine::Obj button, size_t length, bool solved);
+    // The row of an opened lock as its opening press left it: one entry per button, in order.
+    static void ShowEntries(const std::vector<engine::Obj>& presses);
 
     // The panel a lock's button belongs to: the nearest ancestor holding a close button,
     // else the button's parent.

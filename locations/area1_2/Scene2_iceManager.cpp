@@ -5,14 +5,14 @@
 #include "state/Global.h"
 
 void Scene2_iceManager::OnStart() {
-    DestroyIfElseShow(ji, Found(Items::StrawberryCone));
+    ji.Show();
     ji_com.Hide();
     RestoreRevealedPickup(Items::StrawberryCone, item5, Used(Items::FrozenStrawberries));
 }
 
 void Scene2_iceManager::Onclick_ji() {
     if (Used(Items::FrozenStrawberries)) {
-        Ignored();
+        Say(ji_thanks);
         return;
     }
     if (UseSelected(Items::FrozenStrawberries, [this] { item5.Show(); })) return;
@@ -25,6 +25,7 @@ namespace {
 const bool registered = engine::Script<Scene2_iceManager>()
                             .Field("ji", &Scene2_iceManager::ji)
                             .Field("ji_com", &Scene2_iceManager::ji_com)
+                            .Field("ji_thanks", &Scene2_iceManager::ji_thanks)
                             .Field("item5", &Scene2_iceManager::item5)
                             .Handler("Onclick_ji", &Scene2_iceManager::Onclick_ji)
                             .Handler("OnGetItem5", &Scene2_iceManager::OnGetItem5)

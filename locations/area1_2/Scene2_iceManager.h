@@ -4,7 +4,7 @@
 // Ji's ice-cream shop: the frozen strawberries become a cone.
 class Scene2_iceManager : public LocationScript {
 public:
-    engine::Obj ji, ji_com, item5;
+    engine::Obj ji, ji_com, ji_thanks, item5;
 
     void Onclick_ji();
     void OnGetItem5();

@@ -39,6 +39,7 @@ void Scene4_room1Manager::OnStart() {
     Global& g = G();
     for (engine::Obj o : {pc, up_lever, open_file}) o.Hide();
     ShowIf(open_pc, g.pcnum_ok);
+    if (g.pcnum_ok) SetDisplay(kOpenText, kOpenJa);
     bool placed = Used(Items::LeverHandle);
     bool pulled = placed && g.lever_ok;
     for (engine::Obj o : {lever1, lever1_s}) {
@@ -56,6 +57,11 @@ void Scene4_room1Manager::OnStart() {
 }
 
 void Scene4_room1Manager::numBtn(const std::string& num) {
+    // Once open the display keeps its word: a key would write into it.
+    if (G().pcnum_ok) {
+        Ignored();
+        return;
+    }
     Click();
     std::string shown = Display();
     if (num.empty() || num_counter < 0 || num_counter >= static_cast<int>(shown.size())) return;
@@ -68,12 +74,20 @@ void Scene4_room1Manager::numBtn(const std::string& num) {
 }
 
 void Scene4_room1Manager::btnC() {
+    if (G().pcnum_ok) {
+        Ignored();
+        return;
+    }
     if (Display() == default_string) Ignored();
     SetDisplay(default_string);
     num_counter = 0;
 }
 
 void Scene4_room1Manager::btnE() {
+    if (G().pcnum_ok) {
+        Ignored();
+        return;
+    }
     if (Display() != keypad_solution) {
         Click();
         WrongEntry();

@@ -31,6 +31,7 @@ void Scene4_room2Manager::OnStart() {
     RowRestore(Row(), kStates, compass_solution, g.open_s4floor);
     DestroyIfElseShow(close_glid, g.open_greenbox);
     ShowIf(open_glid, g.open_greenbox);
+    RestoreSolvedRow("greenbox_solution", up_table);
     DestroyIf(item20, Found(Items::SunMedal));
     DestroyIf(item21, Found(Items::LeverHandle));
 }

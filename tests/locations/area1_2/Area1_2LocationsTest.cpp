@@ -67,10 +67,12 @@ TEST_F(Area1_2, ReenteringRestoresEachLocationFromTheState) {
          {"openlid", "box_open"}, {"closelid", "up_table", "up_num", "menu", "lockkey"}, {"item3"}},
         {"magnet taken, strawberries not", "scene2_cafe3", [] { G().status[11] = "got"; }, {"closedoor", "item11_18"}, {"opendoor", "freezer"}, {}},
         {"strawberries handed over", "scene2_ice", [] { G().status[4] = "used"; }, {"ji", "item5"}, {"ji_com"}, {}},
-        {"cone taken", "scene2_ice", [] { G().status[5] = "got"; }, {}, {}, {"ji", "item5"}},
+        {"cone taken", "scene2_ice", [] { G().status[5] = "got"; }, {"ji"}, {}, {"item5"}},
         {"card shown to Ji", "scene2_iceend", [] { G().status[22] = "used"; }, {"opendoor"}, {"up_card", "end"}, {"closedoor"}},
         {"square opened", "scene2", [] { G().open_cafe = true; G().status[0] = "got"; G().status[14] = "got"; },
          {"a_g", "d_g"}, {"a_b", "up_door", "up_shop", "up_pond", "pondcom"}, {"closedoor", "doorbutton", "item0", "item14"}},
+        {"hall before Quova is home", "scene1_end", [] {}, {}, {"quova", "EndButton"}, {}},
+        {"hall with Quova home", "scene1_end", [] { G().quovacom_ok = true; }, {"quova", "EndButton"}, {}, {}},
         {"Quova home, one ending", "scene1", [] { G().quovacom_ok = true; G().from_end1 = true; }, {"opendoor", "opendoor_s"}, {"house", "housedoor"}, {}},
     };
     for (const auto& c : cases) {

@@ -58,28 +58,24 @@ TEST_F(Area4, KeypadComparesTheWholeDisplay) {
     }
 }
 
-TEST_F(Area4, KeypadAfterOpenKeepsItsCounterAndRepeatsSuccessAfterClear) {
+// Once open, the display keeps its word: keys, clear and enter change nothing and say
+// nothing with no item selected, and a new visit shows it again.
+TEST_F(Area4, KeypadOnceOpenKeepsItsWordOnEveryVisit) {
     auto* m = Enter<Scene4_room1Manager>("scene4_room1");
     for (const char* d : {"2", "9", "4", "0"}) m->numBtn(d);
     m->btnE();
     ASSERT_EQ(Display(m), "Open");
     size_t mark = GameHarness::AudioMark();
-    m->numBtn("5");  // the counter stands at the end: only the click
-    EXPECT_EQ(Display(m), "Open");
-    EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{1});
-    mark = GameHarness::AudioMark();
+    m->numBtn("5");
     m->btnC();
-    EXPECT_EQ(Display(m), "----");
-    EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());
-    for (const char* d : {"2", "9", "4", "0"}) m->numBtn(d);
-    mark = GameHarness::AudioMark();
     m->btnE();
-    EXPECT_EQ(GameHarness::EffectsSince(mark), std::vector<int>{0});
-    // A new visit: the screen stays unlocked, the display starts over.
+    EXPECT_EQ(Display(m), "Open");
+    EXPECT_TRUE(GameHarness::EffectsSince(mark).empty());
     m = Enter<Scene4_room1Manager>("scene4_room1");
     EXPECT_TRUE(m->open_pc.ActiveSelf());
-    EXPECT_EQ(Display(m), "----");
-    EXPECT_EQ(m->num_counter, 0);
+    EXPECT_EQ(Display(m), "Open");
+    m->numBtn("1");
+    EXPECT_EQ(Display(m), "Open");
 }
 
 TEST_F(Area4, TileBoardOpensOnlyOnTheWholeSettingAndThenStaysPut) {
