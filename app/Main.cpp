@@ -32,6 +32,7 @@ void Usage() {
                  "       game [--data-root DIR] --explore [--jobs N] [--report FILE.json] [--route-to end1|end2 FILE.play]...\n"
                  "                      [--max-states N] [--start FILE.play[:LINE]] [--exact-bar]\n"
                  "       game [--data-root DIR] [--lang ja|en] --state-sheets DIR [--walkthrough FILE.play] [--places A,B]\n"
+                 "                      [--scale 100|125|150]\n"
                  "       game [--data-root DIR] --check-item-uses [--walkthrough FILE.play]\n"
                  "       game [--data-root DIR] --audit-ui [--report FILE.json] [--script FILE.play] [--lang en|ja]\n"
                  "                      [--scale 100|125|150] [--known FILE]\n");

@@ -51,7 +51,8 @@ struct State {
 
 class Session {
 public:
-    explicit Session(std::string walkthrough) : walkthrough_(std::move(walkthrough)), runner_("", "") {}
+    Session(std::string walkthrough, int textSize)
+        : walkthrough_(std::move(walkthrough)), textSize_(textSize), runner_("", "") {}
 
     bool Collect(std::vector<State>& states) {
         std::ifstream in(walkthrough_);
@@ -96,6 +97,7 @@ public:
         }
         store.SetInt("se", 1);
         store.SetInt("bgm", 1);
+        store.SetInt("textsize", textSize_);
         store.Flush();
         std::string reason;
         bool ok = runner_.Execute("kill TitleScene", reason) && runner_.Execute("tap TitleManager.OnLoadBtn", reason) &&
@@ -114,7 +116,9 @@ public:
             bar->about.Destroy();
         }
         move->OnMove(place);
-        Settle(2);
+        // A place's own animation is what it shows on arrival (the lift's ride ends by moving
+        // on to the next place): it is drawn as it starts, not waited for.
+        Settle(2, move->now);
         return move->now;
     }
 
@@ -133,15 +137,20 @@ public:
         return s;
     }
 
-    void Settle(int atLeast = 0) {
+    void Settle(int atLeast = 0, Obj ownAnimations = {}) {
         Engine& engine = Engine::Get();
-        auto busy = [] {
+        auto under = [&ownAnimations](Obj o) {
+            for (Obj p = o; ownAnimations.Valid() && p.Valid(); p = p.Parent())
+                if (p == ownAnimations) return true;
+            return false;
+        };
+        auto busy = [&under] {
             World& world = World::Get();
             if (world.ScreenChangePending()) return true;
             if (GameProbe* probe = GameProbe::Get(); probe && probe->Settling()) return true;
             for (const Obj& o : world.AllObjects()) {
                 Animation* a = o.GetComponent<Animation>();
-                if (a && a->Playing() && a->speed != 0 && o.ActiveInHierarchy()) return true;
+                if (a && a->Playing() && a->speed != 0 && o.ActiveInHierarchy() && !under(o)) return true;
             }
             return false;
         };
@@ -163,6 +172,7 @@ public:
 
 private:
     std::string walkthrough_;
+    int textSize_;
     Runner runner_;
     std::vector<std::string> keys_;
 };
@@ -465,6 +475,7 @@ namespace StateSheets {
 int Main(const std::vector<std::string>& args, const EngineOptions& options, const std::string& lang, bool sheets) {
     std::string dir, walkthrough;
     std::vector<std::string> only;  // the places to draw, all when empty
+    int textSize = 100;
     size_t i = 0;
     if (sheets) {
         if (args.empty()) {
@@ -475,6 +486,14 @@ int Main(const std::vector<std::string>& args, const EngineOptions& options, con
     }
     for (; i < args.size(); ++i) {
         if (args[i] == "--walkthrough" && i + 1 < args.size()) walkthrough = args[++i];
+        else if (sheets && args[i] == "--scale" && i + 1 < args.size()) {
+            const std::string& v = args[++i];
+            textSize = v == "100" ? 100 : v == "125" ? 125 : v == "150" ? 150 : 0;
+            if (textSize == 0) {
+                std::fprintf(stderr, "--scale takes 100, 125 or 150, not %s\n", v.c_str());
+                return 2;
+            }
+        }
         else if (sheets && args[i] == "--places" && i + 1 < args.size()) {
             std::string list = args[++i];
             for (size_t at = 0; at <= list.size();) {
@@ -496,7 +515,7 @@ int Main(const std::vector<std::string>& args, const EngineOptions& options, con
         std::fprintf(stderr, "cannot start: %s\n", error.c_str());
         return 1;
     }
-    Session session(walkthrough);
+    Session session(walkthrough, textSize);
     std::vector<State> states;
     int code = 1;
     if (session.Collect(states)) code = sheets ? Sheets(session, states, dir, only) : CheckItemUses(session, states);
