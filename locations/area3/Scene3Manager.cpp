@@ -11,6 +11,7 @@ void Scene3Manager::OnStart() {
     DestroyIfElseShow(closegate, G().open_scene3gate);
     ShowIf(opengate, G().open_scene3gate);
     RestoreRevealedPickup(Items::GingerBeer, item16, G().open_beer);
+    RestoreSolvedRow("beer_solution", beer);
     DestroyIf(item7, Found(Items::PostcardRight));
 }
 
