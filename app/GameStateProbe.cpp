@@ -13,6 +13,7 @@
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "stage/Move.h"
+#include "state/DataFlag.h"
 #include "state/Global.h"
 
 bool GameStateProbe::Location(std::string& out) {
@@ -133,6 +134,7 @@ std::vector<std::string> GameStateProbe::ProgressKeys() {
     for (size_t n = 0; n < g->positions.size(); ++n) keys.push_back("positions" + std::to_string(n));
     keys.push_back("presentScene");
     for (const auto& f : Global::Flags()) keys.push_back(f.key);
+    for (const auto& f : DataFlag::All()) keys.push_back(f.key);
     return keys;
 }
 
@@ -180,7 +182,8 @@ std::vector<app::GameProbe::LockInfo> GameStateProbe::Locks() {
             for (Lock& lock : script->Locks()) {
                 LockInfo info;
                 info.script = script->Class()->name;
-                info.open = lock.flag && Global::instance->*lock.flag;
+                bool* flag = lock.FlagIn(*Global::instance);
+                info.open = flag && *flag;
                 info.lock = std::move(lock);
                 out.push_back(std::move(info));
             }
@@ -197,8 +200,7 @@ std::vector<app::GameProbe::CatalogLock> GameStateProbe::AllLocks() {
         c.file = e.file;
         c.object = e.object;
         c.field = e.lock.field;
-        for (const auto& f : Global::Flags())
-            if (f.field == e.lock.flag) c.flag = f.name;
+        c.flag = e.lock.flagName;
         c.clue = e.lock.clue;
         // The checker's words for this lock, if it has any.
         std::string prefix = e.file + ": object '" + e.object + "': " + c.name + ": ";

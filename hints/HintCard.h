@@ -14,7 +14,8 @@ public:
     std::string nudge, nudge_ja;
     std::string where, where_ja;
     std::string answer, answer_ja;
-    // "template.field": the text that "{code}" in a tier stands for (a lock's solution).
+    // "template.field" (a script on its root) or "template:object.field": the text that
+    // "{code}" in a tier stands for (a lock's solution).
     std::string code;
 
     // "" when the card is sound on its own, else what is wrong with it.

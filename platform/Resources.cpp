@@ -136,6 +136,8 @@ public:
                 } else if (key == "pivot") {
                     out.pivot = {v[0].as<float>(), v[1].as<float>()};
                 } else if (key == "children") {
+                    // A list whose entries are all commented out is empty, not broken.
+                    if (v.IsNull()) continue;
                     if (!v.IsSequence()) throw YAML::Exception(v.Mark(), "children must be a list");
                     // Sized once: pending references point into these objects.
                     out.children.resize(v.size());
@@ -712,10 +714,24 @@ Resources::FileFacts Resources::Facts(const std::string& file, bool screen) {
 }
 
 bool Resources::RootText(const std::string& path, const std::string& field, std::string& out) {
-    if (!TemplateExists(path)) return false;
-    auto spec = Load(path + ".yaml", false);
+    size_t colon = path.find(':');
+    const std::string file = path.substr(0, colon);
+    if (!TemplateExists(file)) return false;
+    auto spec = Load(file + ".yaml", false);
     if (!spec->problems.empty() || spec->roots.empty()) return false;
-    for (const auto& c : spec->roots[0].components)
+    const ObjectSpec* at = &spec->roots[0];
+    if (colon != std::string::npos) {
+        const std::string object = path.substr(colon + 1);
+        std::function<const ObjectSpec*(const ObjectSpec&)> find = [&](const ObjectSpec& o) -> const ObjectSpec* {
+            if (o.name == object) return &o;
+            for (const auto& c : o.children)
+                if (const ObjectSpec* hit = find(c)) return hit;
+            return nullptr;
+        };
+        at = find(spec->roots[0]);
+        if (!at) return false;
+    }
+    for (const auto& c : at->components)
         for (const auto& f : c.fields)
             if (f.info->name == field && f.info->kind == FieldKind::String) {
                 out = f.value.s;

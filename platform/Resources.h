@@ -107,8 +107,9 @@ public:
         std::string object;
         std::unique_ptr<Component> script;
     };
-    // A text field of a script on a template's root as its file writes it: data that other
-    // data quotes (a lock's solution in a hint). False when the template or field is not there.
+    // A text field of a script on a template's root ("GameScenes/scene2") or on one of its
+    // objects ("GameScenes/shed:up_box") as its file writes it: data that other data quotes (a
+    // lock's solution in a hint). False when the template, object or field is not there.
     static bool RootText(const std::string& path, const std::string& field, std::string& out);
     static std::vector<Configured> ConfiguredScripts(const std::string& path, const std::string& className,
                                                      std::string& error);

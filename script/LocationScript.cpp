@@ -384,9 +384,13 @@ void LocationScript::Combine(int needed, int result, int a, int b) {
 void LocationScript::PictureUsed() const { ViewCue::Done(object()); }
 
 void LocationScript::Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem) const {
+    Solve(G().*flag, changes, usedItem);
+}
+
+void LocationScript::Solve(bool& flag, const std::function<void()>& changes, int usedItem) const {
     Success();
     changes();
-    G().*flag = true;
+    flag = true;
     G().OnSave();
     if (usedItem >= 0) SpendItem(usedItem);
 }

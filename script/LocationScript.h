@@ -152,6 +152,7 @@ protected:
 
     // --- the solve step: success, the lock's own changes, the flag, a save, then the item
     void Solve(bool Global::*flag, const std::function<void()>& changes, int usedItem = -1) const;
+    void Solve(bool& flag, const std::function<void()>& changes, int usedItem = -1) const;
 
 private:
     mutable engine::Obj bar_;

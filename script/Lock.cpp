@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "state/Global.h"
+
 namespace {
+std::string NameOf(bool Global::*flag) {
+    for (const auto& f : Global::Flags())
+        if (f.field == flag) return f.name;
+    return "";
+}
+
 std::vector<std::string> Characters(const std::string& text) {
     std::vector<std::string> out;
     for (char c : text) out.push_back(std::string(1, c));
@@ -34,6 +42,8 @@ std::string Lock::Misfit() const {
     }
     return "";
 }
+
+bool* Lock::FlagIn(Global& g) const { return flag ? &(g.*flag) : g.FlagByName(flagName); }
 
 std::string Lock::InputBinding(const std::string& cls, size_t index, size_t k) const {
     std::string shown = k == 0 && !first.empty() ? first : k < symbols.size() ? symbols[k] : "";
@@ -107,6 +117,7 @@ Lock Lock::Letters(std::string field, bool Global::*flag, const std::string& sol
     Lock lock;
     lock.field = std::move(field);
     lock.flag = flag;
+    lock.flagName = NameOf(flag);
     lock.solution = Characters(solution);
     lock.symbols = Characters(alphabet);
     lock.length = length;
@@ -125,6 +136,7 @@ Lock Lock::Presses(std::string field, bool Global::*flag, std::vector<std::strin
     Lock lock;
     lock.field = std::move(field);
     lock.flag = flag;
+    lock.flagName = NameOf(flag);
     lock.solution = std::move(solution);
     lock.symbols = std::move(buttons);
     lock.entry = Entry::Presses;
@@ -136,6 +148,7 @@ Lock Lock::Selectors(std::string field, bool Global::*flag, std::vector<std::str
     Lock lock;
     lock.field = std::move(field);
     lock.flag = flag;
+    lock.flagName = NameOf(flag);
     lock.solution = std::move(solution);
     lock.symbols = std::move(states);
     lock.length = groups;

@@ -18,7 +18,9 @@ struct Lock {
     };
 
     std::string field;                  // the template field holding the solution
-    bool Global::*flag = nullptr;       // set when the lock opens
+    bool Global::*flag = nullptr;       // set when the lock opens; null for a flag the data declares
+    std::string flagName;               // that flag's name, whichever list declares it
+    std::string id;                     // what Name() gives, where "Script.field" would not be one lock's
     std::vector<std::string> solution;  // one entry per input: a digit, a letter, a syllable, a state
     std::vector<std::string> symbols;   // everything the lock's inputs can enter, the first shown at the start
     // How many inputs the display holds; 0 for a run of presses, where any length is searched.
@@ -48,7 +50,9 @@ struct Lock {
     // then its enter button; empty when an entry is no symbol of the lock.
     std::vector<std::string> EntryTaps(const std::string& cls, const std::vector<std::string>& entries) const;
     // The name the store, tools and reports know the lock by: "Script.field".
-    std::string Name(const std::string& cls) const { return cls + "." + field; }
+    std::string Name(const std::string& cls) const { return id.empty() ? cls + "." + field : id; }
+    // The flag the lock sets in `g`; null when no list declares it.
+    bool* FlagIn(Global& g) const;
 
     // The shapes the game's locks come in.
     // Wheels 0 to 9, one digit a wheel; the solution is a text of digits.

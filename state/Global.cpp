@@ -6,6 +6,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "state/DataFlag.h"
 #include "state/Items.h"
 #include "state/PlayerSettings.h"
 #include "state/SaveGame.h"
@@ -24,7 +25,16 @@ const std::vector<Global::FlagInfo>& Global::Flags() {
 bool* Global::FlagByName(const std::string& name) {
     for (const auto& f : Flags())
         if (name == f.name) return &(this->*f.field);
+    for (const auto& f : DataFlag::All())
+        if (name == f.name) return &dataFlags[name];
     return nullptr;
+}
+
+bool Global::FlagValue(const std::string& name) const {
+    for (const auto& f : Flags())
+        if (name == f.name) return this->*f.field;
+    auto it = dataFlags.find(name);
+    return it != dataFlags.end() && it->second;
 }
 
 Global::~Global() {

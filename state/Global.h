@@ -29,6 +29,8 @@ public:
 #define GAME_FLAG_FIELD(field, key) bool field = false;
     GAME_FLAGS(GAME_FLAG_FIELD)
 #undef GAME_FLAG_FIELD
+    // The flags the data declares (DataFlag), by name; one absent is unset.
+    std::map<std::string, bool> dataFlags;
 
     struct FlagInfo {
         const char* name;  // field name
@@ -37,7 +39,9 @@ public:
     };
     // The flags of GAME_FLAGS, in its order.
     static const std::vector<FlagInfo>& Flags();
+    // A flag of either list by its name; null when neither declares it.
     bool* FlagByName(const std::string& name);
+    bool FlagValue(const std::string& name) const;
 
     void OnSave();
     void OnLoad();

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Resources.h"
+#include "state/DataFlag.h"
 #include "state/Global.h"
 #include "state/Items.h"
 
@@ -38,6 +39,7 @@ void SaveGame::Fields(Global& g, Visit&& visit) {
     visit.Written("se", !audio || audio->se ? 1 : 0);
     visit.Written("bgm", !audio || audio->bgm ? 1 : 0);
     for (const auto& f : Global::Flags()) visit.Flag(f.key, g.*f.field);
+    for (const auto& f : DataFlag::All()) visit.Flag(f.key, g.dataFlags[f.name]);
     visit.Written("jpn", g.jpn ? 1 : 0);
     visit.Written(kVersionKey, kVersion);
 }

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "state/DataFlag.h"
 #include "state/Global.h"
 #include "state/Items.h"
 
@@ -49,7 +50,14 @@ bool StateCondition::Parse(const std::string& text, std::string& error) {
             t.kind = Term::Flag;
             for (const auto& f : Global::Flags())
                 if (arg == f.name) t.flag = f.field;
-            ok = t.flag != nullptr;
+            if (!t.flag && DataFlag::Known(arg)) t.dataFlag = arg;
+            ok = t.flag != nullptr || !t.dataFlag.empty();
+            if (!ok) {
+                error = "bad state condition term '" + word + "' in \"" + text + "\": no flag " + arg +
+                        " is declared (state/Flags.h or " + DataFlag::kFile + ".yaml)";
+                groups_.clear();
+                return false;
+            }
         } else {
             t.kind = kind == "held" ? Term::Held : kind == "found" ? Term::Found : kind == "used" ? Term::Used : Term::AnyUsed;
             ok = (kind == "held" || kind == "found" || kind == "used" || kind == "anyused") && ParseItems(arg, t.items);
@@ -85,7 +93,7 @@ bool StateCondition::AllHold(const std::vector<Term>& terms) {
     for (const Term& t : terms) {
         bool v = false;
         switch (t.kind) {
-            case Term::Flag: v = g->*t.flag; break;
+            case Term::Flag: v = t.flag ? g->*t.flag : g->FlagValue(t.dataFlag); break;
             case Term::Held:
                 v = true;
                 for (int n : t.items) v = v && status(n) == "got";

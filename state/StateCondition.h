@@ -6,7 +6,7 @@
 // which must hold, "!" before a term negating it; " | " between such groups: any one.
 //   held:N,M      every one of them in the bar    found:N,M   every one got or used
 //   used:N,M      every one of them used          anyused:N,M at least one used
-//   flag:NAME     the progress flag is set
+//   flag:NAME     the progress flag is set (the code's or one the data declares)
 // An empty condition always holds.
 class Global;
 
@@ -22,6 +22,7 @@ private:
         bool negated = false;
         std::vector<int> items;
         bool Global::*flag = nullptr;
+        std::string dataFlag;  // a flag the data declares, where `flag` is null
     };
     static bool AllHold(const std::vector<Term>& terms);
     // Alternatives, each a list of terms that must all hold.

@@ -97,8 +97,9 @@ void Apply(const DataCopy& data, const std::vector<std::string>& guides, std::ve
     }
 }
 
-TEST(Guides, TheExampleOfTheLocationAndHintGuidesChecksAndPlays) {
-    const std::vector<std::string> guides = {"adding-a-location.md", "adding-a-hint.md"};
+TEST(Guides, TheExampleOfTheLocationLockAndHintGuidesChecksAndPlays) {
+    // In this order: the lock's blocks add to the shed, the hints quote the lock.
+    const std::vector<std::string> guides = {"adding-a-location.md", "adding-a-lock.md", "adding-a-hint.md"};
     std::vector<std::string> plays;
     {
         DataCopy data;
@@ -108,7 +109,7 @@ TEST(Guides, TheExampleOfTheLocationAndHintGuidesChecksAndPlays) {
         EXPECT_EQ(data.Game("--check-data", checked), 0) << checked;
         EXPECT_NE(checked.find("data check: 0 problems"), std::string::npos) << checked;
     }
-    ASSERT_GE(plays.size(), 2u);
+    ASSERT_GE(plays.size(), 3u);
     // Each from a new game, as a player following that guide would.
     for (const std::string& script : plays) {
         DataCopy data;
