@@ -22,6 +22,9 @@ public:
     // The declaration of lock `field`; false when there is none. One that is missing or whose
     // solution no input can make goes to the error log, once per lock.
     bool Declared(const std::string& field, Lock& out) const;
+    // What is wrong with the declaration as the built template stands, beyond the lock's
+    // own fit (which objects it names); "" when nothing is.
+    virtual std::string BuiltProblem() const { return ""; }
 
 protected:
     static Global& G();

@@ -46,18 +46,35 @@ std::vector<LockEntry> Collect(std::vector<Undeclared>* undeclared) {
     std::vector<LockEntry> out;
     for (const auto& path : engine::Resources::Templates()) {
         WithTemplate(path, [&](engine::Obj root) {
-            std::vector<std::string> bound;
+            // Each button's binding by the script it reaches, as a tap finds it: the nearest of
+            // its class on the button or above it, else the first in the template. A lock in one
+            // close-up is not opened by the buttons of another's.
+            std::map<const engine::Component*, std::vector<std::string>> bound;
+            std::vector<const engine::Component*> scripts;
             Walk(root, [&](engine::Obj o) {
-                if (auto* b = o.GetComponent<engine::Button>())
-                    if (!b->onClick.text.empty()) bound.push_back(b->onClick.text);
+                for (const auto& c : o.Get()->components) scripts.push_back(c.get());
             });
-            size_t first = out.size();
+            Walk(root, [&](engine::Obj o) {
+                auto* b = o.GetComponent<engine::Button>();
+                if (!b || b->onClick.text.empty() || !b->onClick.cls) return;
+                const engine::Component* target = nullptr;
+                for (engine::Obj up = o; up.Valid() && !target; up = up == root ? engine::Obj{} : up.Parent())
+                    for (const auto& c : up.Get()->components)
+                        if (!target && c->Class() == b->onClick.cls) target = c.get();
+                for (size_t i = 0; i < scripts.size() && !target; ++i)
+                    if (scripts[i]->Class() == b->onClick.cls) target = scripts[i];
+                bound[target].push_back(b->onClick.text);
+            });
             Walk(root, [&](engine::Obj o) {
                 for (const auto& c : o.Get()->components) {
                     const engine::ClassInfo* cls = c->Class();
                     std::string name = cls ? cls->name : "";
                     std::vector<Lock> locks;
-                    if (auto* script = dynamic_cast<const LocationScript*>(c.get())) locks = script->Locks();
+                    std::string built;
+                    if (auto* script = dynamic_cast<const LocationScript*>(c.get())) {
+                        locks = script->Locks();
+                        built = script->BuiltProblem();
+                    }
                     if (undeclared && cls)
                         for (const auto& f : cls->fields) {
                             if (!IsSolutionField(f.name)) continue;
@@ -65,10 +82,9 @@ std::vector<LockEntry> Collect(std::vector<Undeclared>* undeclared) {
                             for (const auto& l : locks) declared = declared || l.field == f.name;
                             if (!declared) undeclared->push_back({path + ".yaml", o.Name(), name, f.name});
                         }
-                    for (auto& lock : locks) out.push_back({path + ".yaml", o.Name(), name, std::move(lock), {}});
+                    for (auto& lock : locks) out.push_back({path + ".yaml", o.Name(), name, std::move(lock), built, bound[c.get()]});
                 }
             });
-            for (size_t i = first; i < out.size(); ++i) out[i].bound = bound;
         });
     }
     return out;
@@ -103,7 +119,8 @@ std::vector<std::string> Problems() {
     std::vector<std::string> problems;
     std::vector<Undeclared> undeclared;
     for (const auto& e : Collect(&undeclared)) {
-        std::string where = e.file + ": object '" + e.object + "': " + e.script + "." + e.lock.field + ": ";
+        std::string where = e.file + ": object '" + e.object + "': " + e.lock.Name(e.script) + ": ";
+        if (!e.built.empty()) problems.push_back(where + e.built);
         std::string misfit = e.lock.Misfit();
         if (!misfit.empty()) {
             problems.push_back(where + misfit);

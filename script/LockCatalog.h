@@ -13,7 +13,8 @@ struct LockEntry {
     std::string object;  // the object carrying the script
     std::string script;  // "Scene3Manager"
     Lock lock;
-    std::vector<std::string> bound;  // every button binding of the template
+    std::string built;               // the script's BuiltProblem()
+    std::vector<std::string> bound;  // the bindings of the template's buttons that reach its script
 };
 
 namespace LockCatalog {

@@ -64,6 +64,20 @@ std::string PlaceLock::Check() const {
     return "";
 }
 
+std::string PlaceLock::BuiltProblem() const {
+    auto inside = [this](engine::Obj o) {
+        for (engine::Obj up = o; up.Valid(); up = up.Parent())
+            if (up == object()) return true;
+        return false;
+    };
+    for (const auto* list : {&shows, &hides})
+        for (engine::Obj o : *list)
+            if (o.Valid() && !inside(o))
+                return std::string(list == &shows ? "shows" : "hides") + " '" + o.Name() +
+                       "', which is outside the lock's close-up (a StateShow on its flag shows it elsewhere)";
+    return "";
+}
+
 bool PlaceLock::Open() const { return G().FlagValue(flag); }
 
 void PlaceLock::ShowOpen() const {
@@ -72,8 +86,7 @@ void PlaceLock::ShowOpen() const {
 }
 
 void PlaceLock::OnCreate() {
-    // Restored as the place is built, so what opening shows outside the close-up shows at once;
-    // a template built only to be read (the checker's) has no game state to restore.
+    // A template built only to be read (the checker's) has no game state to restore.
     if (!Global::instance) return;
     for (engine::Obj o : labels)
         if (auto* t = o.GetComponent<engine::Text>()) blanks_.push_back(t->text);

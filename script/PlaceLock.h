@@ -17,18 +17,20 @@ public:
     std::vector<std::string> symbols;  // what the inputs enter; a dial's are its digits
     std::string flag;                  // set when it opens (the code's list or the data's)
     std::vector<engine::Obj> labels;   // the display: one a wheel, or one a keypad position
-    std::vector<engine::Obj> shows, hides;  // once open, on every visit
+    std::vector<engine::Obj> shows, hides;  // in the close-up: once open, on every visit
     int gives = -1;                          // an item handed over as it opens
 
     std::vector<Lock> Locks() const override;
     std::string Check() const;
+    // What opening shows and hides is restored as the close-up is built, so it must lie in it.
+    std::string BuiltProblem() const override;
 
     void Turn(int wheel);
     void Press(const std::string& symbol);
     void Enter();
 
 protected:
-    void OnCreate() override;
+    void OnCreate() override;  // as the close-up is first shown
 
 private:
     std::vector<std::string> Entries() const;
