@@ -118,8 +118,12 @@ const LockEntry* Find(const std::vector<LockEntry>& all, const std::string& scri
 std::vector<std::string> Problems() {
     std::vector<std::string> problems;
     std::vector<Undeclared> undeclared;
+    std::map<std::string, std::string> firstAt;  // each lock's name, where it was first declared
     for (const auto& e : Collect(&undeclared)) {
         std::string where = e.file + ": object '" + e.object + "': " + e.lock.Name(e.script) + ": ";
+        // The store keeps its wheels and the tools know it by its name: two would be one.
+        auto [first, fresh] = firstAt.emplace(e.lock.Name(e.script), e.file + ": object '" + e.object + "'");
+        if (!fresh) problems.push_back(where + "another lock has this name (" + first->second + "); give it a flag of its own");
         if (!e.built.empty()) problems.push_back(where + e.built);
         std::string misfit = e.lock.Misfit();
         if (!misfit.empty()) {

@@ -103,7 +103,7 @@ void PlaceLock::OnCreate() {
 }
 
 void PlaceLock::Turn(int wheel) {
-    if (Open()) return Ignored();
+    if (Open() || !Wheeled(kind)) return Ignored();
     Click();
     std::vector<int>& wheels = Wheels("solution");
     std::vector<std::string> all = Symbols();
@@ -118,7 +118,7 @@ void PlaceLock::ShowEntered() {
 }
 
 void PlaceLock::Press(const std::string& symbol) {
-    if (Open()) return Ignored();
+    if (Open() || Wheeled(kind)) return Ignored();
     if (kind == "presses") {
         if (PressSolves(pressed_, symbol, Entries())) Opened();
         return;

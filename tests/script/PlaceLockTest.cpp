@@ -192,6 +192,8 @@ TEST(PlaceLock, TheCheckerNamesTheFileAndObjectOfEachFault) {
     place += CloseUp("up_outside", "      kind: dial\n      solution: \"407\"\n" + clue + "      flag: f_outside\n      labels: [n0, n1, n2]\n"
                      "      shows: [note]\n",
                      named(wheels, "_g") + Label("n0", "0") + Label("n1", "0") + Label("n2", "0"));
+    place += CloseUp("up_twin", "      kind: dial\n      solution: \"407\"\n" + clue + "      flag: f_button\n      labels: [p0, p1, p2]\n",
+                     named(wheels, "_h") + Label("p0", "0") + Label("p1", "0") + Label("p2", "0"));
     data.Write("GameScenes/vault.yaml", place);
     AddWayFromThePark(data, "vault");
 
@@ -206,6 +208,7 @@ TEST(PlaceLock, TheCheckerNamesTheFileAndObjectOfEachFault) {
         "GameScenes/vault.yaml: object 'up_clue': PlaceLock.f_clue: clue \"GameScenes/vault:nosign\": GameScenes/vault has no object 'nosign'",
         "fixture/broken.yaml: object 'broken/lamp_lit': StateShow: bad state condition term 'flag:f_unheard'",
         "GameScenes/vault.yaml: object 'up_outside': PlaceLock.f_outside: shows 'note', which is outside the lock's close-up",
+        "GameScenes/vault.yaml: object 'up_twin': PlaceLock.f_button: another lock has this name (GameScenes/vault.yaml: object 'up_button')",
         "flags.yaml: object 'flags/open_cafe': flag open_cafe: declared twice (or already a flag of the code)",
         "flags.yaml: object 'flags/twice': flag twice: declared twice",
         "flags.yaml: object 'flags/lamp': flag lamp: its key \"presentScene\" is another value's key in the save",
