@@ -17,3 +17,12 @@ extern "C" const char* game_run_line(const char* line) {
     if (reason.empty()) reason = "failed";
     return reason.c_str();
 }
+
+// Where the page's last pointer event landed, "X Y" in canvas pixels ("" before any): the
+// page test checks that a touch between CSS pixels lands between canvas pixels too.
+extern "C" const char* game_last_pointer() {
+    static std::string text;
+    float x = 0, y = 0;
+    text = engine::Browser::LastPointer(x, y) ? std::to_string(x) + " " + std::to_string(y) : "";
+    return text.c_str();
+}

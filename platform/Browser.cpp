@@ -64,6 +64,58 @@ EM_JS(char*, PagePaste, (), {
 
 bool (*g_inPlay)() = nullptr;
 
+// SDL passes a touch or a click on in whole CSS pixels, and one of those is 2-3 canvas pixels
+// on a phone: taps landed up to that far up and left of the finger. The page's pointer events
+// keep their fractions; positions go as fractions of the canvas element, which the window
+// fills. A cancelled pointer (the browser took the gesture) is released far off every
+// button, so it presses nothing.
+enum PagePointer { kDown = 0, kMove = 1, kUp = 2, kCancel = 3 };
+using PointerSink = void (*)(int kind, int id, double fx, double fy);
+EM_JS(void, ListenToPointers, (PointerSink deliver), {
+    var canvas = Module.canvas;
+    if (!canvas || typeof PointerEvent === 'undefined') return;
+    var send = function(kind, e) {
+        // The mouse is pointer 0 in the engine; a finger or a pen keeps its own id.
+        var id = e.pointerType === 'mouse' ? 0 : (e.pointerId | 0) + 1;
+        var r = canvas.getBoundingClientRect();
+        if (r.width <= 0 || r.height <= 0) return;
+        dynCall('viidd', deliver, [kind, id, (e.clientX - r.left) / r.width, (e.clientY - r.top) / r.height]);
+    };
+    var opts = {passive: true};
+    canvas.addEventListener('pointerdown', function(e) {
+        if (e.pointerType === 'mouse' && e.button !== 0) return;
+        try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* released already */ }
+        send(0, e);
+    }, opts);
+    canvas.addEventListener('pointermove', function(e) {
+        if (e.pointerType === 'mouse' ? (e.buttons & 1) : e.buttons) send(1, e);
+    }, opts);
+    canvas.addEventListener('pointerup', function(e) {
+        if (e.pointerType === 'mouse' && e.button !== 0) return;
+        send(2, e);
+    }, opts);
+    canvas.addEventListener('pointercancel', function(e) { send(3, e); }, opts);
+    Module.pagePointers = 1;
+});
+
+EM_JS(int, PagePointersOn, (), { return Module.pagePointers ? 1 : 0; });
+
+bool g_pagePointers = false;
+bool g_pointerSeen = false;
+Vec2 g_lastPointer;
+
+void DeliverPointer(int kind, int id, double fx, double fy) {
+    Vec2 p = kind == kCancel ? Vec2{-1e6f, -1e6f}
+                             : Engine::Get().Render().FractionToCanvas(static_cast<float>(fx), static_cast<float>(fy));
+    if (kind != kCancel) {
+        g_lastPointer = p;
+        g_pointerSeen = true;
+    }
+    PointerEvent::Kind k = kind == kDown ? PointerEvent::Down : kind == kMove ? PointerEvent::Move : PointerEvent::Up;
+    Input::Queue({k, p.x, p.y, id});
+    game_wake();
+}
+
 void ReadPageEvents() {
     while (char* raw = TakePageEvent()) {
         std::string event(raw);
@@ -192,6 +244,8 @@ void Browser::RunMainLoop() {
                            }});
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     CatchBackGesture();
+    ListenToPointers(DeliverPointer);
+    g_pagePointers = PagePointersOn() != 0;
     emscripten_set_main_loop(Tick, 0, 1);
 }
 
@@ -208,6 +262,14 @@ void Browser::StartFailed(const std::string& why) {
     EM_ASM({ if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0)); }, why.c_str());
 }
 
+bool Browser::DeliversPointers() { return g_pagePointers; }
+
+bool Browser::LastPointer(float& x, float& y) {
+    x = g_lastPointer.x;
+    y = g_lastPointer.y;
+    return g_pointerSeen;
+}
+
 }  // namespace engine
 
 #else
@@ -220,6 +282,8 @@ void Browser::Wake() {}
 void Browser::Persist() {}
 void Browser::SetInPlay(bool (*)()) {}
 void Browser::StartFailed(const std::string&) {}
+bool Browser::DeliversPointers() { return false; }
+bool Browser::LastPointer(float&, float&) { return false; }
 
 }  // namespace engine
 

@@ -31,6 +31,12 @@ public:
     // main could not start the game: the page says so, with a reload button, instead of
     // its loader staying on.
     static void StartFailed(const std::string& why);
+
+    // Taps and clicks come from the page's own pointer events, with the fractions of a CSS
+    // pixel SDL's events drop: SDL's mouse and finger events are then left alone.
+    static bool DeliversPointers();
+    // Where the page's last pointer event landed, in canvas pixels; false before the first.
+    static bool LastPointer(float& x, float& y);
 };
 
 }  // namespace engine

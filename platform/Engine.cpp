@@ -8,6 +8,7 @@
 
 #include "platform/AppServices.h"
 #include "platform/Audio.h"
+#include "platform/Browser.h"
 #include "platform/Input.h"
 #include "platform/Component.h"
 #include "platform/Log.h"
@@ -184,6 +185,7 @@ void Engine::PollEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
             case SDL_MOUSEMOTION: {
+                if (Browser::DeliversPointers()) break;
                 if (e.type == SDL_MOUSEMOTION && !(e.motion.state & SDL_BUTTON_LMASK)) break;
                 if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
                 // Touches arrive as mouse events too; those are taken from the finger events.
@@ -200,6 +202,7 @@ void Engine::PollEvents() {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
+                if (Browser::DeliversPointers()) break;
                 // Finger positions are 0..1 of the window.
                 int ww = options_.windowWidth, wh = options_.windowHeight;
                 if (SDL_Window* w = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(w, &ww, &wh);

@@ -203,4 +203,11 @@ Vec2 RenderWindow::WindowToCanvas(float x, float y) const {
     return {(x - box.x) * kCanvasWidth / box.w, (y - box.y) * kCanvasHeight / box.h};
 }
 
+Vec2 RenderWindow::FractionToCanvas(float fx, float fy) const {
+    if (!window_) return {fx * kCanvasWidth, fy * kCanvasHeight};
+    int ww, wh;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return WindowToCanvas(fx * static_cast<float>(ww), fy * static_cast<float>(wh));
+}
+
 }  // namespace engine

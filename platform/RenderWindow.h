@@ -37,6 +37,8 @@ public:
     void Present();
     void FollowPage();
     Vec2 WindowToCanvas(float x, float y) const;
+    // A point given as fractions of the window's width and height.
+    Vec2 FractionToCanvas(float fx, float fy) const;
 
 private:
     bool headless_ = false;

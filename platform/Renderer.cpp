@@ -126,6 +126,8 @@ void Renderer::FollowPage() { window_.FollowPage(); }
 
 Vec2 Renderer::WindowToCanvas(float x, float y) const { return window_.WindowToCanvas(x, y); }
 
+Vec2 Renderer::FractionToCanvas(float fx, float fy) const { return window_.FractionToCanvas(fx, fy); }
+
 bool Renderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     SDL_Renderer* renderer = window_.Sdl();
     if (!renderer) return false;

@@ -46,6 +46,7 @@ public:
     void FollowPage();
     // Window pixels to canvas coordinates (the letterbox is taken off).
     Vec2 WindowToCanvas(float x, float y) const;
+    Vec2 FractionToCanvas(float fx, float fy) const;
 
     // Called before a read, so a frame that was not drawn yet can be.
     void SetBeforeRead(std::function<void()> beforeRead) { beforeRead_ = std::move(beforeRead); }

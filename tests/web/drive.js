@@ -43,10 +43,14 @@
 //                               damaged (one character changed)
 //   other-profile               the page in a fresh profile of its own (another browser
 //                               context: its own storage); first-profile goes back and closes it
-//   second-tab                  opens the page in a second tab: it must say the game is open
+//   touch-lands X Y             a finger down at canvas point X,Y (between CSS pixels) must
+//                               reach the game there within 0.75 canvas px; then cancelled,
+//                               it must press nothing
+//   second-tab [no-locks]       opens the page in a second tab: it must say the game is open
 //                               in another tab and not start; its "Play here" must make the
 //                               first tab save, stop and say so, and then the second starts
-//                               with the save. The script goes on in the second tab.
+//                               with the save. The script goes on in the second tab. With
+//                               no-locks, both tabs run without Web Locks.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -168,16 +172,40 @@ async function load(how) {
   return { first: screens[0].ms, title: screens.find((s) => s.name === TITLE).ms };
 }
 
-async function touch(x, y) {
+// Canvas point X,Y (1080x1920) on the page, through its letterbox, in CSS pixels; and how it
+// maps back.
+async function pagePoint(x, y) {
   const box = await evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
     return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
   const scale = Math.min(box.w / CANVAS.w, box.h / CANVAS.h);
-  const px = box.x + (box.w - CANVAS.w * scale) / 2 + x * scale;
-  const py = box.y + (box.h - CANVAS.h * scale) / 2 + y * scale;
+  const left = box.x + (box.w - CANVAS.w * scale) / 2, top = box.y + (box.h - CANVAS.h * scale) / 2;
+  return { px: left + x * scale, py: top + y * scale, back: (px, py) => [(px - left) / scale, (py - top) / scale] };
+}
+
+async function touch(x, y) {
+  const { px, py } = await pagePoint(x, y);
   const point = [{ x: px, y: py, id: 1 }];
   await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
   await sleep(60);
   await page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+// A finger put down between CSS pixels must reach the game between canvas pixels too (SDL's
+// own events carry whole CSS pixels: 2-3 canvas pixels each here); the touch is then
+// cancelled, as when the browser takes the gesture, and must press nothing.
+async function touchLands(x, y) {
+  const { px, py, back } = await pagePoint(x, y);
+  const screen = await runLine('expect screen ' + TITLE);
+  await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: px, y: py, id: 1 }] });
+  const got = await waitFor(`Module.ccall('game_last_pointer', 'string', [], [])`, 5, 'the touch reaching the game');
+  await page('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  const [gx, gy] = got.split(' ').map(Number);
+  // Where whole CSS pixels would have put it.
+  const [wx, wy] = back(Math.floor(px), Math.floor(py));
+  console.log(`web: a touch at CSS ${px.toFixed(2)},${py.toFixed(2)} lands at canvas ${gx.toFixed(2)},${gy.toFixed(2)} ` +
+    `for ${x},${y} (whole CSS pixels: ${wx.toFixed(2)},${wy.toFixed(2)})`);
+  if (Math.abs(gx - x) > 0.75 || Math.abs(gy - y) > 0.75) throw new Error(`the touch landed at ${got}, not ${x} ${y}`);
+  await sleep(300);
+  if (!screen && await runLine('expect screen ' + TITLE)) throw new Error('the cancelled touch pressed something');
 }
 const audioState = () => evaluate(`(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'`);
 
@@ -230,13 +258,26 @@ const idle = () => waitFor(`!Module.persistState.running && !Module.persistState
 const gameLog = () => evaluate(`(() => { try { return Module.FS.readFile('/save/game.log', { encoding: 'utf8' }); }
   catch (e) { return ''; } })()`);
 
-// Two tabs of the game: the second waits, asks, and takes over from the first.
-async function secondTab() {
+// A browser without Web Locks (an older engine, a page not served securely).
+const NO_LOCKS = `delete Navigator.prototype.locks;`;
+
+// Two tabs of the game: the second waits, asks, and takes over from the first. noLocks: both
+// tabs without Web Locks, the first reloaded so.
+async function secondTab(noLocks) {
   const first = session;
+  let scripts = [];
+  if (noLocks) {
+    scripts.push([first, (await page('Page.addScriptToEvaluateOnNewDocument', { source: NO_LOCKS })).identifier]);
+    await idle();
+    await load('reload');
+    if (await evaluate(`'locks' in navigator`)) throw new Error('the page still has Web Locks');
+  }
   const before = await evaluate('Module.persistState.done');
-  const { targetId } = await send('Target.createTarget', { url });
+  const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
   const second = await attach(targetId);
   session = second;
+  if (noLocks) scripts.push([second, (await page('Page.addScriptToEvaluateOnNewDocument', { source: NO_LOCKS })).identifier]);
+  await page('Page.navigate', { url });
   const said = await waitFor(`(() => { const s = document.getElementById('status').textContent;
     return /another tab/.test(s) && !document.getElementById('reload').hidden ? s : ''; })()`, 60, 'the second tab\'s word');
   if (await evaluate(`typeof Module === 'object' && !!Module.calledRun`)) throw new Error('the second tab started the game');
@@ -251,7 +292,9 @@ async function secondTab() {
   await runLine('tap MoveMethod.Gotopark');
   await sleep(500);
   if (await evaluate('Module.persistState.done') !== after) throw new Error('the first tab wrote after handing over');
-  console.log(`web: the first tab copied ${after - before} time(s) more, stopped and says "${firstSays}"`);
+  console.log(`web: the first tab copied ${after - before} time(s) more, stopped and says "${firstSays}"` +
+    (noLocks ? ' (no Web Locks: the tabs\' own channel)' : ''));
+  for (const [where, identifier] of scripts) await send('Page.removeScriptToEvaluateOnNewDocument', { identifier }, where);
   await send('Target.closeTarget', { targetId: (await send('Target.getTargets')).targetInfos
     .find((t) => t.type === 'page' && t.targetId !== targetId).targetId });
   session = second;
@@ -356,6 +399,8 @@ async function main() {
             return s === 'running' || s === 'none' ? s : ''; })()`, 5, 'audio running after the first touch');
           console.log(`web: audio ${before} before the first touch, ${after} after it`);
         }
+      } else if (cmd === 'touch-lands') {
+        await touchLands(Number(rest[0]), Number(rest[1]));
       } else if (cmd === 'reload' && deployed) {
         await idle();
         await load('reload');
@@ -474,7 +519,7 @@ async function main() {
         session = firstSession;
         otherProfiles[otherProfiles.length - 1][1] = serverLog().length;
       } else if (cmd === 'second-tab') {
-        await secondTab();
+        await secondTab(rest[0] === 'no-locks');
       } else if (cmd === 'screenshot') {
         const { data } = await page('Page.captureScreenshot', { format: 'png' });
         fs.writeFileSync(shotPath, Buffer.from(data, 'base64'));

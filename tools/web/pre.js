@@ -74,18 +74,106 @@
   // one copies its last change, stops, and lets go, and only then does this one read the save.
   var scope = location.pathname.replace(/[^\/]*$/, '');
   var LOCK = 'game save ' + scope;
-  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('game tabs ' + scope) : null;
   var TAKE_OVER = 'game take over ' + scope;
   var handing = false, handedOver = false;
+
+  // The tabs' own word to each other: a BroadcastChannel, or where there is none, the storage
+  // event (each message a write to one key, which the other tabs hear).
+  var tabId = String(Date.now()) + '.' + Math.random().toString(36).slice(2);
+  var talk = (function () {
+    var listeners = [];
+    var hear = function (m) {
+      if (m && m.from !== tabId) listeners.forEach(function (l) { l(m); });
+    };
+    var post;
+    if (typeof BroadcastChannel === 'function') {
+      var channel = new BroadcastChannel('game tabs ' + scope);
+      channel.onmessage = function (e) { hear(e.data); };
+      post = function (m) { channel.postMessage(m); };
+    } else {
+      var KEY = 'game tabs ' + scope;
+      window.addEventListener('storage', function (e) {
+        if (e.key !== KEY || !e.newValue) return;
+        try { hear(JSON.parse(e.newValue)); } catch (err) { /* not a message of ours */ }
+      });
+      post = function (m) {
+        try { localStorage.setItem(KEY, JSON.stringify(m)); } catch (e) { /* no storage: no word */ }
+      };
+    }
+    return {
+      post: function (m) {
+        m.from = tabId;
+        m.nonce = Math.random();  // the same message twice is still a change of the key
+        post(m);
+      },
+      on: function (l) { listeners.push(l); },
+    };
+  })();
+
+  // Where the browser has no Web Locks (an older engine, a page not served securely), the
+  // tabs keep one writer by themselves: a tab that wants the save claims it, and the tab that
+  // holds it answers at once (a hidden tab's timers may be slowed, its messages are not); of
+  // two claims at the same time the earlier wins. The holder says when it lets go, also when
+  // its page goes away.
+  var ANSWER_MS = 300;
+  var fallback = { state: 'free', claim: null, onGot: null, ifAvailable: false, onBusy: null, retry: 0 };
+  function fallbackClaim() {
+    var f = fallback;
+    f.state = 'claiming';
+    f.claim = { type: 'claim', at: Date.now(), id: tabId };
+    talk.post({ type: 'claim', at: f.claim.at, id: tabId });
+    setTimeout(function () {
+      if (f.state === 'claiming') {
+        f.state = 'held';
+        clearInterval(f.retry);
+        // Held until what it was given for settles, as a Web Lock is.
+        Promise.resolve(f.onGot()).then(function () {
+          if (f.state !== 'held') return;
+          f.state = 'free';
+          talk.post({ type: 'released' });
+        });
+      } else if (f.ifAvailable && f.onBusy) {
+        var busy = f.onBusy;
+        f.onBusy = null;
+        busy();
+      }
+    }, ANSWER_MS);
+  }
+  function fallbackRequest(ifAvailable, onGot, onBusy) {
+    var f = fallback;
+    f.onGot = onGot;
+    f.ifAvailable = ifAvailable;
+    f.onBusy = onBusy || null;
+    clearInterval(f.retry);
+    // A holder that ended without a word (a crash) must not keep a waiting tab out for good.
+    if (!ifAvailable) f.retry = setInterval(function () { if (f.state === 'waiting') fallbackClaim(); }, 3000);
+    fallbackClaim();
+  }
+  talk.on(function (m) {
+    var f = fallback;
+    if (m.type === 'claim') {
+      if (f.state === 'held') {
+        talk.post({ type: 'held' });
+      } else if (f.state === 'claiming' && (m.at < f.claim.at || (m.at === f.claim.at && m.id < tabId))) {
+        f.state = 'waiting';
+      }
+    } else if (m.type === 'held' && f.state === 'claiming') {
+      f.state = 'waiting';
+    } else if (m.type === 'released' && f.state === 'waiting' && !f.ifAvailable) {
+      fallbackClaim();
+    }
+  });
+  window.addEventListener('pagehide', function () {
+    if (fallback.state === 'held') talk.post({ type: 'released' });
+  });
 
   function afterLastCopy(then) {
     if (!persist.running && !persist.again) return then();
     persist.waiters.push(then);
   }
   function holdLock(release) {
-    if (!channel) return;
-    channel.onmessage = function (e) {
-      if (!e.data || e.data.type !== 'take-over' || handing) return;
+    talk.on(function (m) {
+      if (m.type !== 'take-over' || handing) return;
       handing = true;
       if (typeof _game_hold === 'function') _game_hold();
       afterLastCopy(function () {
@@ -93,14 +181,14 @@
         if (page.handedOver) page.handedOver(playHere);
         release();
       });
-    };
+    });
   }
   function playHere() {
     try { sessionStorage.setItem(TAKE_OVER, '1'); } catch (e) { /* then the player asks again */ }
     location.reload();
   }
   function withSaveLock(then) {
-    if (!navigator.locks || !navigator.locks.request) return then();
+    var locks = navigator.locks && navigator.locks.request ? navigator.locks : null;
     var started = false;
     var start = function (lock) {
       return new Promise(function (release) {
@@ -112,16 +200,16 @@
       });
     };
     var ask = function () {
-      if (channel) channel.postMessage({ type: 'take-over' });
-      navigator.locks.request(LOCK, start);
+      talk.post({ type: 'take-over' });
+      if (locks) locks.request(LOCK, start);
+      else fallbackRequest(false, start);
     };
     var wanted = false;
     try {
       wanted = sessionStorage.getItem(TAKE_OVER) === '1';
       sessionStorage.removeItem(TAKE_OVER);
     } catch (e) { /* no session storage: ask the player */ }
-    navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
-      if (lock) return start(lock);
+    var busy = function () {
       if (wanted) {
         ask();
       } else if (page.otherTab) {
@@ -131,6 +219,11 @@
       } else {
         ask();
       }
+    };
+    if (!locks) return fallbackRequest(true, start, busy);
+    locks.request(LOCK, { ifAvailable: true }, function (lock) {
+      if (lock) return start(lock);
+      busy();
       return null;
     }).catch(function (e) {
       console.error('no lock on the saved data:', e);
