@@ -10,6 +10,8 @@
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/QrCode.h"
+#include "platform/RawImage.h"
 #include "platform/Registry.h"
 #include "platform/SessionLog.h"
 #include "platform/Text.h"
@@ -22,6 +24,7 @@
 
 void SaveCodePanel::OnStart() {
     panel.Hide();
+    qr.Hide();
     ShowExtras();
 }
 
@@ -31,7 +34,33 @@ void SaveCodePanel::OnOpen() {
     panel.Show();
 }
 
-void SaveCodePanel::OnClose() { panel.Hide(); }
+void SaveCodePanel::OnClose() {
+    OnHideQr();
+    panel.Hide();
+}
+
+void SaveCodePanel::OnShowQr() {
+    const std::string code = SaveCode::Make(engine::PreferenceStore::Get(), {extras, extras});
+    const engine::QrCode symbol = engine::QrCode::Encode(code);
+    auto* raw = qr_image.GetComponent<engine::RawImage>();
+    if (!symbol.Valid() || !raw) {
+        // Photographs make a code far past the largest symbol.
+        Say(extras ? "This save code is too long for a QR code: turn off the settings and photos, or copy it."
+                   : "This save code is too long for a QR code: copy it instead.",
+            extras ? "このセーブコードは長すぎてQRコードにできません。設定と写真をふくめないか、コピーしてください。"
+                   : "このセーブコードは長すぎてQRコードにできません。コピーしてください。");
+        return;
+    }
+    // Drawn at its own size, so each module is whole pixels.
+    const int side = static_cast<int>(qr_image.WorldRect().w);
+    raw->SetPicture(std::make_shared<const engine::Picture>(symbol.ToPicture(side)));
+    qr.Show();
+}
+
+void SaveCodePanel::OnHideQr() {
+    if (auto* raw = qr_image.GetComponent<engine::RawImage>()) raw->SetPicture(nullptr);
+    qr.Hide();
+}
 
 void SaveCodePanel::OnExtras() {
     extras = !extras;
@@ -143,10 +172,14 @@ const bool registered = engine::Script<SaveCodePanel>()
                             .Field("extras_bg", &SaveCodePanel::extras_bg)
                             .Field("extras_on", &SaveCodePanel::extras_on)
                             .Field("extras_off", &SaveCodePanel::extras_off)
+                            .Field("qr", &SaveCodePanel::qr)
+                            .Field("qr_image", &SaveCodePanel::qr_image)
                             .Handler("OnOpen", &SaveCodePanel::OnOpen)
                             .Handler("OnClose", &SaveCodePanel::OnClose)
                             .Handler("OnExtras", &SaveCodePanel::OnExtras)
                             .Handler("OnCopy", &SaveCodePanel::OnCopy)
                             .Handler("OnEnter", &SaveCodePanel::OnEnter)
+                            .Handler("OnShowQr", &SaveCodePanel::OnShowQr)
+                            .Handler("OnHideQr", &SaveCodePanel::OnHideQr)
                             .Register();
 }

@@ -4,7 +4,8 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
       libsqlite3-dev libyaml-cpp-dev libunibreak-dev libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-vlgothic graphviz)
+      fonts-vlgothic graphviz
+      zbar-tools)  # the tests read the save code's QR picture back with zbarimg
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,6 +10,7 @@
 #include "platform/World.h"
 #include "state/Global.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/QrScan.h"
 
 namespace {
 
@@ -74,6 +75,32 @@ TEST_F(SaveCodePanelTest, ARefusedCodeSaysWhyAndTheFileStandsInForAnEmptyClipboa
     EXPECT_EQ(Global::instance->status[0], "got");
     EXPECT_TRUE(Global::instance->open_cafe);
     EXPECT_EQ(game.Reread()->GetString("status0", ""), "got");
+}
+
+// The QR view's picture as the frame shows it reads back as the very code the page copies;
+// a code past the largest symbol (with photographs) says so and shows no picture.
+TEST_F(SaveCodePanelTest, TheQrCodeOnScreenScansToTheSaveCode) {
+    ASSERT_TRUE(HaveQrScanner()) << "zbarimg (zbar-tools) is needed";
+    ASSERT_TRUE(game.StartAt("scene2", {{"open_cafe", 1}}, {{0, "got"}, {3, "used"}})) << game.Error();
+    ASSERT_TRUE(game.Tap("SystemWindow.OnOpen")) << game.Error();
+    ASSERT_TRUE(game.Tap("SaveCodePanel.OnOpen")) << game.Error();
+    ASSERT_TRUE(game.Tap("SaveCodePanel.OnCopy")) << game.Error();
+    const std::string code = clipboard;
+    ASSERT_TRUE(game.Tap("SaveCodePanel.OnShowQr")) << game.Error();
+    ASSERT_TRUE(game.Run("expect shown savecode/panel/qr")) << game.Error();
+    const std::filesystem::path shot = std::filesystem::path(game.StoreDir()) / "qr.png";
+    ASSERT_TRUE(game.Run("screenshot " + shot.string())) << game.Error();
+    EXPECT_EQ(ScanQrFile(shot.string()), code);
+    // Escape closes the view first, then the page.
+    ASSERT_TRUE(game.Run("keys Escape")) << game.Error();
+    ASSERT_TRUE(game.Run("expect hidden savecode/panel/qr")) << game.Error();
+    ASSERT_TRUE(game.Run("expect shown savecode")) << game.Error();
+
+    game.Store().SetString("ScreenShot0", std::string(4000, 'A'));
+    ASSERT_TRUE(game.Tap("SaveCodePanel.OnExtras")) << game.Error();
+    ASSERT_TRUE(game.Tap("SaveCodePanel.OnShowQr")) << game.Error();
+    ASSERT_TRUE(game.Run("expect hidden savecode/panel/qr")) << game.Error();
+    EXPECT_EQ(Status(), "This save code is too long for a QR code: turn off the settings and photos, or copy it.");
 }
 
 }  // namespace
