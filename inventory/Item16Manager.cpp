@@ -14,17 +14,11 @@ void Item16Manager::Onclick_image1() {
     OpenLid(image1, image2);
 }
 
-void Item16Manager::OnGetItem17() {
-    item17.Destroy();
-    TakeOut(Items::CrownCoin, Items::GingerBeer);
-}
-
 namespace {
 const bool registered = engine::Script<Item16Manager>()
                             .Field("image1", &Item16Manager::image1)
                             .Field("image2", &Item16Manager::image2)
                             .Field("item17", &Item16Manager::item17)
                             .Handler("Onclick_image1", &Item16Manager::Onclick_image1)
-                            .Handler("OnGetItem17", &Item16Manager::OnGetItem17)
                             .Register();
 }

@@ -9,7 +9,6 @@ public:
     engine::Obj item17;
 
     void Onclick_image1();
-    void OnGetItem17();
 
 protected:
     void OnStart() override;

@@ -27,8 +27,6 @@ void Item5Manager::Onclick_image2() {
     image3.Show();
 }
 
-void Item5Manager::OnGetItem6() { TakeOut(Items::PostcardLeft, Items::StrawberryCone); }
-
 namespace {
 const bool registered = engine::Script<Item5Manager>()
                             .Field("image1", &Item5Manager::image1)
@@ -36,6 +34,5 @@ const bool registered = engine::Script<Item5Manager>()
                             .Field("image3", &Item5Manager::image3)
                             .Handler("Onclick_image1", &Item5Manager::Onclick_image1)
                             .Handler("Onclick_image2", &Item5Manager::Onclick_image2)
-                            .Handler("OnGetItem6", &Item5Manager::OnGetItem6)
                             .Register();
 }

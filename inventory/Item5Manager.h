@@ -10,7 +10,6 @@ public:
 
     void Onclick_image1();
     void Onclick_image2();
-    void OnGetItem6();
 
 protected:
     void OnStart() override;

@@ -28,8 +28,6 @@ void Item9Manager::Onclick_dish1() {
     OpenLid(dish1, dish2);
 }
 
-void Item9Manager::OnGetItem10() { TakeOut(Items::CatCoin, Items::CatsTray); }
-
 namespace {
 const bool registered = engine::Script<Item9Manager>()
                             .Field("beer", &Item9Manager::beer)
@@ -37,6 +35,5 @@ const bool registered = engine::Script<Item9Manager>()
                             .Field("dish2", &Item9Manager::dish2)
                             .Handler("Onclick_beer", &Item9Manager::Onclick_beer)
                             .Handler("Onclick_dish1", &Item9Manager::Onclick_dish1)
-                            .Handler("OnGetItem10", &Item9Manager::OnGetItem10)
                             .Register();
 }

@@ -10,7 +10,6 @@ public:
 
     void Onclick_beer();
     void Onclick_dish1();
-    void OnGetItem10();
 
 protected:
     void OnStart() override;

@@ -62,11 +62,10 @@ const char* kStandInEnding = "name: ending\nsize: [1080, 1500]\nMoveMethod: {}\n
 // An item view: a close button, and for the two halves of item 13 the combining picture.
 std::string StandInView(int n) {
     std::string y = "name: Item" + std::to_string(n) + "\nsize: [1080, 1500]\nAbout: {}\n";
-    if (n == 11) y += "Item11Manager: {}\n";
-    if (n == 12) y += "Item12Manager: {}\n";
+    if (n == 11) y += "ItemRecipe: {item: 11, with: 12, makes: 13}\n";
+    if (n == 12) y += "ItemRecipe: {item: 12, with: 11, makes: 13}\n";
     y += "children:\n  - name: close\n    rect: [900, 40, 140, 140]\n    button: About.OnClose\n";
-    if (n == 11) y += "  - name: picture\n    rect: [240, 400, 600, 600]\n    button: Item11Manager.UseItem12\n";
-    if (n == 12) y += "  - name: picture\n    rect: [240, 400, 600, 600]\n    button: Item12Manager.UseItem11\n";
+    if (n == 11 || n == 12) y += "  - name: picture\n    rect: [240, 400, 600, 600]\n    button: ItemRecipe.Combine\n";
     return y;
 }
 
