@@ -9,29 +9,14 @@
 namespace {
 
 TEST(ItemRecipe, EveryWrongRecipeIsNamed) {
-    struct Case {
-        const char* name;
-        const char* file;
-        const char* from;
-        const char* to;
-        const char* problem;
-    };
-    const Case cases[] = {
+    DataCopy::ExpectNamed({
         {"another item's recipe", "about/Item11.yaml", "{item: 11,", "{item: 12,",
          "about/Item11.yaml: object 'item11_view': ItemRecipe: item: 12 on the view of item 11"},
         {"a result that is no item", "about/Item25.yaml", "makes: 26}", "makes: 99}",
          "about/Item25.yaml: object 'item25_view': ItemRecipe: makes: 99 is no item"},
         {"an item combined with itself", "about/Item6.yaml", "with: 7,", "with: 6,",
          "about/Item6.yaml: object 'item6_view': ItemRecipe: with: 6 is no other item"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        DataCopy data;
-        ASSERT_TRUE(data.Rewrite(c.file, c.from, c.to));
-        std::string checked;
-        EXPECT_EQ(data.Game("--check-data", checked), 1) << checked;
-        EXPECT_NE(checked.find(c.problem), std::string::npos) << checked;
-    }
+    });
 }
 
 }  // namespace

@@ -21,28 +21,15 @@ TEST(Spent, TheRideOpensUntilItsCardIsFoundThenSaysNothingIsLeft) {
 }
 
 TEST(Spent, EveryWrongGateIsNamed) {
-    struct Case {
-        const char* name;
-        const char* from;
-        const char* to;
-        const char* problem;
-    };
-    const Case cases[] = {
-        {"an item that does not exist", "\"found:22\"", "\"found:99\"",
+    const char* park = "GameScenes/park.yaml";
+    DataCopy::ExpectNamed({
+        {"an item that does not exist", park, "\"found:22\"", "\"found:99\"",
          "GameScenes/park.yaml: object 'park/CarButton': Spent: when: bad state condition term 'found:99'"},
-        {"an empty condition, which would keep it shut for good", "\"found:22\"", "\"\"",
+        {"an empty condition, which would keep it shut for good", park, "\"found:22\"", "\"\"",
          "GameScenes/park.yaml: object 'park/CarButton': Spent: when: the condition is empty"},
-        {"beside a button that opens nothing", "button: Panels.Open up_car\n", "button: ParkManager.UseItem\n",
+        {"beside a button that opens nothing", park, "button: Panels.Open up_car\n", "button: ParkManager.UseItem\n",
          "GameScenes/park.yaml: object 'park/CarButton': a Spent without a Panels.Open button"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        DataCopy data;
-        ASSERT_TRUE(data.Rewrite("GameScenes/park.yaml", c.from, c.to));
-        std::string checked;
-        EXPECT_EQ(data.Game("--check-data", checked), 1) << checked;
-        EXPECT_NE(checked.find(c.problem), std::string::npos) << checked;
-    }
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/DataCopy.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,4 +56,15 @@ int DataCopy::Game(const std::string& args, std::string& output) const {
 int DataCopy::Play(const std::string& script, std::string& output) const {
     std::ofstream(dir_ + "/test.play") << script;
     return Game("--headless --script '" + dir_ + "/test.play'", output);
+}
+
+void DataCopy::ExpectNamed(const std::vector<Slip>& slips) {
+    for (const auto& slip : slips) {
+        SCOPED_TRACE(slip.name);
+        DataCopy data;
+        ASSERT_TRUE(data.Rewrite(slip.file, slip.from, slip.to));
+        std::string checked;
+        EXPECT_EQ(data.Game("--check-data", checked), 1) << checked;
+        EXPECT_NE(checked.find(slip.problem), std::string::npos) << checked;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // A copy of the game's data folder in a fresh temporary directory, to break on purpose, and
 // the real game program run on it (a store folder of its own beside it).
@@ -20,6 +21,17 @@ public:
     int Game(const std::string& args, std::string& output) const;
     // Runs a play script given as text.
     int Play(const std::string& script, std::string& output) const;
+
+    // One slip in one data file, and the problem the checker must name for it.
+    struct Slip {
+        const char* name;
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* problem;
+    };
+    // Each slip on a fresh copy: the checker fails and names its problem.
+    static void ExpectNamed(const std::vector<Slip>& slips);
 
 private:
     std::string dir_;
