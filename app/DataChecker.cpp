@@ -52,6 +52,8 @@ int CheckData(const std::string& dataRoot) {
                 slowestName = sprite + " at " + std::to_string(w) + "x" + std::to_string(h);
             }
         }
+        renderer.SetFontPath(engine::Engine::FontPath());
+        CheckTextFit(renderer, problems);
         if (!slowestName.empty())
             std::printf("note: the slowest picture took %.1f ms (%s); pictures over %.0f million pixel steps are refused\n",
                         slowest, slowestName.c_str(), engine::SvgRaster::kMaxCost / 1e6);

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Object.h"
 #include "platform/Routine.h"
@@ -30,6 +32,9 @@ public:
     // Widgets draw themselves into the rectangle of their object and may take taps.
     virtual void Draw(DrawContext&, const Rect&) {}
     virtual bool TakesTaps() const { return false; }
+    // Other words (English, Japanese) this component may put into its object's text label,
+    // so the data check can lay each out in the label's box as it would the label's own.
+    virtual std::vector<std::pair<std::string, std::string>> TextAlternatives() const { return {}; }
 
 protected:
     virtual void OnCreate() {}         // creation hook: while the template is instantiated

@@ -26,7 +26,8 @@ Engine& Engine::Get() {
     return engine;
 }
 
-static std::string FindFont(const std::string& dataRoot) {
+std::string Engine::FontPath() {
+    const std::string dataRoot = Resources::DataRoot();
     std::string setting = Settings::GetString("font");
     std::vector<std::string> candidates;
     if (!setting.empty()) candidates.push_back(setting.front() == '/' ? setting : dataRoot + "/" + setting);
@@ -73,7 +74,7 @@ bool Engine::Boot(const EngineOptions& options, std::string& error) {
     AppServices::SetVSync(options.vsync);
     if (!renderer_.Init(options.headless, options.windowWidth, options.windowHeight, options.vsync, error))
         return false;
-    renderer_.SetFontPath(FindFont(Resources::DataRoot()));
+    renderer_.SetFontPath(FontPath());
     renderer_.SetPicture(&shown_);
     // A read of a frame that was not drawn draws it first, from the picture recorded.
     renderer_.SetBeforeRead([this] {

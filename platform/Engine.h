@@ -38,6 +38,8 @@ struct EngineOptions {
 class Engine {
 public:
     static Engine& Get();
+    // The game's font: the `font` setting, else the data's own, else the system's.
+    static std::string FontPath();
 
     bool Boot(const EngineOptions& options, std::string& error);
     void Shutdown();

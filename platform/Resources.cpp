@@ -790,12 +790,21 @@ void CollectTexts(const std::string& file, const ObjectSpec& o, float parentW, f
     w *= o.scale;
     h *= o.scale;
     std::string here = path.empty() ? o.name : path + "/" + o.name;
-    for (const auto& c : o.components) {
-        if (!c.cls || c.cls->name != "Text") continue;
+    auto make = [](const ComponentSpec& c) {
         std::unique_ptr<Component> made = c.cls->make();
         for (const auto& f : c.fields)
             if (f.refs.empty()) f.info->set(*made, f.value);
-        if (auto* t = dynamic_cast<Text*>(made.get())) out.push_back({file, here, t->text, t->ja, t->size, t->wrap, w, h, t->fixedBox});
+        return made;
+    };
+    for (const auto& c : o.components) {
+        if (!c.cls || c.cls->name != "Text") continue;
+        std::unique_ptr<Component> made = make(c);
+        auto* t = dynamic_cast<Text*>(made.get());
+        if (!t) continue;
+        out.push_back({file, here, t->text, t->ja, t->size, t->wrap, w, h, t->fixedBox, {}});
+        for (const auto& other : o.components)
+            if (other.cls && &other != &c)
+                for (auto& words : make(other)->TextAlternatives()) out.back().alternatives.push_back(std::move(words));
     }
     for (const auto& child : o.children) CollectTexts(file, child, w, h, parentScale * o.scale, here, out);
 }

@@ -65,6 +65,9 @@ public:
         bool wrap;
         float w, h;
         bool fixedBox;
+        // Words other components of the object may give the label (a caption that follows
+        // the game state), English and Japanese.
+        std::vector<std::pair<std::string, std::string>> alternatives;
     };
     static std::vector<TextUse> TextUses();
 

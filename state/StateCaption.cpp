@@ -19,6 +19,12 @@ std::string StateCaption::Check() {
     return "";
 }
 
+std::vector<std::pair<std::string, std::string>> StateCaption::TextAlternatives() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (size_t i = 0; i < text.size(); ++i) out.emplace_back(text[i], i < ja.size() ? ja[i] : "");
+    return out;
+}
+
 void StateCaption::OnCreate() {
     std::string error = Check();
     if (!error.empty()) engine::Log::Error(object().Name() + ": " + error);

@@ -14,6 +14,7 @@ public:
     std::vector<std::string> ja;
 
     std::string Check();
+    std::vector<std::pair<std::string, std::string>> TextAlternatives() const override;
 
 protected:
     void OnCreate() override;

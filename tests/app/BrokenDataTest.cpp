@@ -197,6 +197,36 @@ TEST(BrokenData, EachIsNamedByTheCheckerAndSurvivedByTheGame) {
     }
 }
 
+// Words that fit their label's box at the usual text size but not at the largest: the
+// checker lays out a caption's other cases too, not only the label's own words.
+TEST(BrokenData, ACaptionCaseThatOverflowsAtTheLargestTextSizeIsNamed) {
+    auto repeated = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string where = "GameScenes/scene2.yaml: object 'scene2/up_shop/picture/caption': ";
+    struct Case {
+        std::string from, to, problem;
+    } cases[] = {
+        {"text: [\"The greengrocer's stall. The crates are empty now.\"]",
+         "text: [\"" + repeated("The crates are empty now. ", 14) + "\"]",
+         where + "caption alternative 1 \"The crates are empty now. The crates are...\" overflows its box of 860 x 114 px "
+                 "at 150 % text size"},
+        {"ja: [\"八百屋の屋台。木箱はもう空っぽだ。\"]", "ja: [\"" + repeated("木箱はもう空っぽだ。", 18) + "\"]",
+         where + "caption alternative 1's Japanese \"" + repeated("木箱はもう空っぽだ。", 4) +
+             "...\" overflows its box of 860 x 114 px at 150 % text size"},
+    };
+    for (const Case& c : cases) {
+        DataCopy data;
+        ASSERT_TRUE(data.Rewrite("GameScenes/scene2.yaml", c.from, c.to)) << c.from;
+        std::string out;
+        EXPECT_EQ(data.Game("--check-data", out), 1) << out;
+        EXPECT_NE(out.find(c.problem), std::string::npos) << c.problem << "\nin:\n" << out;
+        EXPECT_NE(out.find("data check: 1 problem\n"), std::string::npos) << out;
+    }
+}
+
 // What code refers to by name: every screen it moves to and every item's view.
 TEST(BrokenData, TheCheckerRequiresWhatCodeRefersTo) {
     DataCopy data;
