@@ -244,7 +244,8 @@ private:
             if (b && !b->interactable) continue;
             Vec2 c = t.rect.Centre();
             if (t.rect.w < 1 || t.rect.h < 1 || !Reaches(t.object, c.x, c.y)) continue;  // covered
-            shown.push_back({t.object, t.rect});
+            // A tap-anywhere backdrop is what lies around the targets, not one of their neighbours.
+            if (!t.backdrop) shown.push_back({t.object, t.rect});
             // The touch area: how far from the centre a tap still reaches it, each way.
             auto reach = [&](float dx, float dy) {
                 float d = 0;

@@ -173,6 +173,7 @@ std::vector<Input::TapTarget> Input::TapTargets() {
         t.rect = o.WorldRect();
         t.control = o.GetComponent<Button>() || o.GetComponent<Slider>();
         t.reach = t.control ? Padded(t.rect) : t.rect;
+        t.backdrop = t.control && t.rect.w >= kCanvasWidth && t.rect.h * 2 > kCanvasHeight;
         targets.push_back(t);
     }
     return targets;
@@ -184,12 +185,21 @@ Input::Hit Input::HitAmong(const std::vector<TapTarget>& targets, float x, float
     int floor = -1;
     for (size_t i = 0; i < targets.size(); ++i)
         if (!targets[i].control && targets[i].rect.Contains(x, y)) floor = int(i);
+    int backdrop = -1;
+    for (size_t i = floor + 1; i < targets.size(); ++i)
+        if (targets[i].backdrop && targets[i].rect.Contains(x, y)) backdrop = int(i);
+    auto inside = [](const Rect& in, const Rect& out) {
+        return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+    };
+    // Farther than any touch area reaches: a backdrop loses to every control that claims the tap.
+    constexpr float kBackdropDistance = 1e9f;
     int best = -1;
     float bestDistance = 0;
     for (size_t i = floor + 1; i < targets.size(); ++i) {
         const TapTarget& t = targets[i];
         if (!t.control || !t.reach.Contains(x, y)) continue;
-        float d = t.rect.Contains(x, y) ? 0.0f : DistanceTo(t.rect, x, y);
+        if (backdrop >= 0 && int(i) < backdrop && inside(t.rect, targets[backdrop].rect)) continue;
+        float d = t.backdrop ? kBackdropDistance : t.rect.Contains(x, y) ? 0.0f : DistanceTo(t.rect, x, y);
         if (best < 0 || d <= bestDistance) {  // the later of two as near is on top
             best = int(i);
             bestDistance = d;

@@ -57,6 +57,10 @@ public:
         Rect rect;   // its picture
         Rect reach;  // where a tap may reach it
         bool control = false;
+        // A control spanning the canvas's width and most of its height is a tap-anywhere
+        // surface (a bubble's or a notice's dismissal): it takes only the taps that no other
+        // control's touch area claims, and covers what lies wholly under it.
+        bool backdrop = false;
     };
     static std::vector<TapTarget> TapTargets();
     static Hit HitAmong(const std::vector<TapTarget>& targets, float x, float y);

@@ -280,6 +280,61 @@ children:
     EXPECT_EQ(TestProbe::Joined({"Take"}), "Take:small 1");
 }
 
+// A tap-anywhere backdrop (a bubble's dismissal, spanning the canvas) yields to the touch
+// areas of the bar's buttons beside it, whether drawn above or below it, and still covers the
+// place's hotspots lying wholly under it.
+TEST_F(InputTest, BackdropTakesOnlyTapsNoTouchAreaClaims) {
+    TestWorld::Reset();
+    root_.Write("t/backdrop.yaml", R"(
+name: screen
+fill: true
+Probe: {id: screen}
+children:
+  - name: stage
+    rect: [0, 120, 1080, 1500]
+    children:
+      - name: hotspot
+        rect: [0, 0, 300, 300]
+        button: Probe.Take 1
+      - name: dismiss
+        fill: true
+        button: Probe.Take 2
+  - name: bar
+    rect: [0, 0, 1080, 120]
+    image: {color: "#3a3552"}
+    children:
+      - name: settings
+        rect: [12, 12, 96, 96]
+        image: {color: "#ffffff"}
+        button: Probe.Take 3
+  - name: notice
+    rect: [0, 120, 1080, 1500]
+    button: Probe.Take 4
+)");
+    std::string error;
+    Obj screen = Resources::Instantiate("t/backdrop", Obj{}, &error);
+    ASSERT_TRUE(screen.Valid()) << error;
+    Obj notice = World::Get().Find("notice");
+    struct Case {
+        bool notice;
+        Vec2 at;
+        const char* control;
+    };
+    const Case cases[] = {
+        {false, {60, 123}, "settings"},  // the bar button's padding over the backdrop below it
+        {false, {60, 200}, "dismiss"},   // on the hotspot under the backdrop
+        {false, {600, 900}, "dismiss"},
+        {true, {60, 123}, "settings"},   // and over one drawn above it
+        {true, {60, 200}, "notice"},
+        {true, {600, 130}, "notice"},
+    };
+    for (const Case& c : cases) {
+        notice.SetActive(c.notice);
+        TestWorld::Frame();
+        EXPECT_EQ(Input::HitTest(c.at.x, c.at.y).control.Name(), c.control) << c.notice << " " << c.at.x << "," << c.at.y;
+    }
+}
+
 // Each finger holds its own press: two down on two buttons both act on release, in either
 // order of lifting, and none stays darkened; two on one button keep it pressed until both lift.
 TEST_F(InputTest, EachFingerHoldsItsOwnPress) {
