@@ -55,8 +55,6 @@ void ParkManager::OnGetItem0() {
     useitem0.Hide();
 }
 
-void ParkManager::OnGetItem22() { Pickup(Items::GoldenCard, item22); }
-
 namespace {
 const bool registered = engine::Script<ParkManager>()
                             .Field("up_navi", &ParkManager::up_navi)
@@ -73,6 +71,5 @@ const bool registered = engine::Script<ParkManager>()
                             .Handler("Onclick_marks", &ParkManager::Onclick_marks)
                             .Handler("UseItem", &ParkManager::UseItem)
                             .Handler("OnGetItem0", &ParkManager::OnGetItem0)
-                            .Handler("OnGetItem22", &ParkManager::OnGetItem22)
                             .Register();
 }

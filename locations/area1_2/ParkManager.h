@@ -14,7 +14,6 @@ public:
     void Onclick_marks();
     void UseItem();
     void OnGetItem0();
-    void OnGetItem22();
 
 protected:
     void OnStart() override;

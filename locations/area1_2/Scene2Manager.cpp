@@ -28,8 +28,6 @@ void Scene2Manager::OnStart() {
     DestroyIf(item14, Found(Items::FishCoin));
 }
 
-void Scene2Manager::OnGetItem0() { Pickup(Items::Carrot, item0); }
-
 std::vector<Lock> Scene2Manager::Locks() const {
     return {Lock::Selectors("solution", &Global::open_cafe, solution, kLetters, 4)
                 .Inputs("Turn {g} {s}").Enter("OkButton").Groups(kGroups).Clue(solution_clue)};
@@ -93,7 +91,6 @@ const bool registered = engine::Script<Scene2Manager>()
                             .Field("d_answer", &Scene2Manager::d_answer)
                             .Field("solution", &Scene2Manager::solution)
                             .Field("solution_clue", &Scene2Manager::solution_clue)
-                            .Handler("OnGetItem0", &Scene2Manager::OnGetItem0)
                             .Handler("OkButton", &Scene2Manager::OkButton)
                             .Handler("Turn", &Scene2Manager::Turn)
                             .Handler("Onclick_item14", &Scene2Manager::Onclick_item14)

@@ -22,7 +22,6 @@ public:
 
     std::vector<Lock> Locks() const override;
 
-    void OnGetItem0();
     void OkButton();
     void Onclick_item14();
     // A lamp button, "<group> <colour>" ("a g"): the lamp it shows steps on.

@@ -53,8 +53,6 @@ void Scene2_cafe2Manager::onLever_enter() {
         Items::OrderSlip);
 }
 
-void Scene2_cafe2Manager::OnGetItem3() { Pickup(Items::SnowflakeKey, item3); }
-
 namespace {
 const bool registered = engine::Script<Scene2_cafe2Manager>()
                             .Field("solution", &Scene2_cafe2Manager::solution)
@@ -74,6 +72,5 @@ const bool registered = engine::Script<Scene2_cafe2Manager>()
                             .Handler("onLever_inputBtn", &Scene2_cafe2Manager::onLever_inputBtn)
                             .Handler("Onclick_lockkey", &Scene2_cafe2Manager::Onclick_lockkey)
                             .Handler("onLever_enter", &Scene2_cafe2Manager::onLever_enter)
-                            .Handler("OnGetItem3", &Scene2_cafe2Manager::OnGetItem3)
                             .Register();
 }

@@ -23,7 +23,6 @@ public:
     void onLever_inputBtn(int wheel);
     void Onclick_lockkey();
     void onLever_enter();
-    void OnGetItem3();
 
 protected:
     void OnCreate() override;

@@ -25,7 +25,6 @@ void Scene2_cafe3Manager::Close_freezer() {
 }
 void Scene2_cafe3Manager::Onclick_closedoor() { OpenItemGatedLid(Items::SnowflakeKey, closedoor, opendoor, &freezer_close); }
 void Scene2_cafe3Manager::Onclick_opendoor() { CloseLid(closedoor, opendoor, &freezer_close); }
-void Scene2_cafe3Manager::OnGetItem4() { Pickup(Items::FrozenStrawberries, item4); }
 
 void Scene2_cafe3Manager::OnGetItem11_18() {
     GetItem(Items::Magnet);
@@ -44,7 +43,6 @@ const bool registered = engine::Script<Scene2_cafe3Manager>()
                             .Handler("Close_freezer", &Scene2_cafe3Manager::Close_freezer)
                             .Handler("Onclick_closedoor", &Scene2_cafe3Manager::Onclick_closedoor)
                             .Handler("Onclick_opendoor", &Scene2_cafe3Manager::Onclick_opendoor)
-                            .Handler("OnGetItem4", &Scene2_cafe3Manager::OnGetItem4)
                             .Handler("OnGetItem11_18", &Scene2_cafe3Manager::OnGetItem11_18)
                             .Register();
 }

@@ -10,7 +10,6 @@ public:
     void Close_freezer();
     void Onclick_closedoor();
     void Onclick_opendoor();
-    void OnGetItem4();
     void OnGetItem11_18();
 
 protected:

@@ -19,8 +19,6 @@ void Scene2_iceManager::Onclick_ji() {
     ShowComment(ji_com);
 }
 
-void Scene2_iceManager::OnGetItem5() { Pickup(Items::StrawberryCone, item5); }
-
 namespace {
 const bool registered = engine::Script<Scene2_iceManager>()
                             .Field("ji", &Scene2_iceManager::ji)
@@ -28,6 +26,5 @@ const bool registered = engine::Script<Scene2_iceManager>()
                             .Field("ji_thanks", &Scene2_iceManager::ji_thanks)
                             .Field("item5", &Scene2_iceManager::item5)
                             .Handler("Onclick_ji", &Scene2_iceManager::Onclick_ji)
-                            .Handler("OnGetItem5", &Scene2_iceManager::OnGetItem5)
                             .Register();
 }

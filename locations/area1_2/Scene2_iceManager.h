@@ -7,7 +7,6 @@ public:
     engine::Obj ji, ji_com, ji_thanks, item5;
 
     void Onclick_ji();
-    void OnGetItem5();
 
 protected:
     void OnStart() override;

@@ -32,8 +32,6 @@ void Scene2cafe1Manager::Onclick_rabbit() {
     else Say(rabbit_sniffs);
 }
 
-void Scene2cafe1Manager::OnGetItem1() { Pickup(Items::OrderSlip, item1); }
-
 void Scene2cafe1Manager::OnGetItem2() {
     if (!Found(Items::OrderSlip)) return;
     GetItem(Items::HeartMedal);
@@ -55,7 +53,6 @@ const bool registered = engine::Script<Scene2cafe1Manager>()
                             .Handler("Onclick_closelid", &Scene2cafe1Manager::Onclick_closelid)
                             .Handler("Onclick_openlid", &Scene2cafe1Manager::Onclick_openlid)
                             .Handler("UseItem0", &Scene2cafe1Manager::UseItem0)
-                            .Handler("OnGetItem1", &Scene2cafe1Manager::OnGetItem1)
                             .Handler("OnGetItem2", &Scene2cafe1Manager::OnGetItem2)
                             .Register();
 }

@@ -12,7 +12,6 @@ public:
     void Onclick_openlid();
     void UseItem0();
     void Onclick_rabbit();
-    void OnGetItem1();
     void OnGetItem2();
 
 protected:

@@ -18,8 +18,6 @@ void Scene3Manager::OnStart() {
 // The fuse in the back room's control box is what powers the stand.
 bool Scene3Manager::Powered() const { return Used(Items::Fuse); }
 
-void Scene3Manager::OnGetItem7() { Pickup(Items::PostcardRight, item7); }
-
 void Scene3Manager::onLever_inputBtn(int wheel) { StepWheel(Wheels("gate_solution"), num2_text, wheel, Found(Items::Postcard), lockkey); }
 void Scene3Manager::Onclick_lockkey() { HideWithClick(lockkey); }
 
@@ -50,8 +48,6 @@ void Scene3Manager::PushBeer(const std::string& syllable) {
     PressButton({beer_answer, beer_solution, &Global::open_beer, Powered(), lockkey2}, syllable, [this] { item16.Show(); });
 }
 
-void Scene3Manager::OnGetItem16() { Pickup(Items::GingerBeer, item16); }
-
 namespace {
 const bool registered = engine::Script<Scene3Manager>()
                             .Handler("PushBeer", &Scene3Manager::PushBeer)
@@ -69,10 +65,8 @@ const bool registered = engine::Script<Scene3Manager>()
                             .Field("item16", &Scene3Manager::item16)
                             .Field("lockkey2", &Scene3Manager::lockkey2)
                             .Field("beer_answer", &Scene3Manager::beer_answer)
-                            .Handler("OnGetItem7", &Scene3Manager::OnGetItem7)
                             .Handler("onLever_inputBtn", &Scene3Manager::onLever_inputBtn)
                             .Handler("Onclick_lockkey", &Scene3Manager::Onclick_lockkey)
                             .Handler("onLever_enter", &Scene3Manager::onLever_enter)
-                            .Handler("OnGetItem16", &Scene3Manager::OnGetItem16)
                             .Register();
 }

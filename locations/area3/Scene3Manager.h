@@ -21,12 +21,10 @@ public:
 
     std::vector<Lock> Locks() const override;
 
-    void OnGetItem7();
     void onLever_inputBtn(int wheel);
     void Onclick_lockkey();
     void onLever_enter();
     void PushBeer(const std::string& syllable);
-    void OnGetItem16();
 
 protected:
     void OnCreate() override;

@@ -35,8 +35,6 @@ void Scene3_bar2Manager::OnStart() {
     DestroyIf(item19, Found(Items::MoonMedal));
 }
 
-void Scene3_bar2Manager::OnGetItem12() { Pickup(Items::Twine, item12); }
-
 void Scene3_bar2Manager::Close_upsofa() {
     // A lifted cushion goes back first, silently; the next click closes the sofa.
     if (!cushion_close) {
@@ -136,7 +134,6 @@ const bool registered = engine::Script<M>()
                             .Field("item12", &M::item12)
                             .Field("item19", &M::item19)
                             .Field("sofa_answer", &M::sofa_answer)
-                            .Handler("OnGetItem12", &M::OnGetItem12)
                             .Handler("Close_upsofa", &M::Close_upsofa)
                             .Handler("Onclick_cushion1", &M::Onclick_cushion1)
                             .Handler("Onclick_cushion2", &M::Onclick_cushion2)

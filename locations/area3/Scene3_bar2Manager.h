@@ -24,7 +24,6 @@ public:
 
     std::vector<Lock> Locks() const override;
 
-    void OnGetItem12();
     void Close_upsofa();
     void Onclick_cushion1();
     void Onclick_cushion2();

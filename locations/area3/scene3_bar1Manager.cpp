@@ -58,8 +58,6 @@ void scene3_bar1Manager::Onclick_cat() {
     item9.Show();
 }
 
-void scene3_bar1Manager::OnGetItem9() { Pickup(Items::CatsTray, item9); }
-
 void scene3_bar1Manager::Step(int group) {
     for (int g = 0; g < 4; ++g)
         if (g != group)
@@ -104,8 +102,6 @@ void scene3_bar1Manager::OkButton() {
     });
 }
 
-void scene3_bar1Manager::OnGetItem15() { Pickup(Items::Fuse, item15); }
-
 namespace {
 using M = scene3_bar1Manager;
 const bool registered = engine::Script<M>()
@@ -141,8 +137,6 @@ const bool registered = engine::Script<M>()
                             .Field("solution", &M::solution)
                             .Field("solution_clue", &M::solution_clue)
                             .Handler("Onclick_cat", &M::Onclick_cat)
-                            .Handler("OnGetItem9", &M::OnGetItem9)
                             .Handler("OkButton", &M::OkButton)
-                            .Handler("OnGetItem15", &M::OnGetItem15)
                             .Register();
 }

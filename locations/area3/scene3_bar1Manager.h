@@ -23,10 +23,8 @@ public:
     std::vector<Lock> Locks() const override;
 
     void Onclick_cat();
-    void OnGetItem9();
     void Turn(const std::string& which);
     void OkButton();
-    void OnGetItem15();
 
 protected:
     void OnStart() override;

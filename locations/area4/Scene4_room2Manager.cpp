@@ -87,7 +87,6 @@ void Scene4_room2Manager::Onclick_closelid() {
 void Scene4_room2Manager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
 void Scene4_room2Manager::Onclick_wine1() { OpenLid(wine1, wine2); }
 void Scene4_room2Manager::Onclick_wine2() { CloseLid(wine1, wine2); }
-void Scene4_room2Manager::OnGetItem20() { Pickup(Items::SunMedal, item20); }
 
 void Scene4_room2Manager::PushGreenBox(const std::string& syllable) {
     if (G().open_greenbox) {
@@ -99,8 +98,6 @@ void Scene4_room2Manager::PushGreenBox(const std::string& syllable) {
         open_glid.Show();
     });
 }
-
-void Scene4_room2Manager::OnGetItem21() { Pickup(Items::LeverHandle, item21); }
 
 namespace {
 using M = Scene4_room2Manager;
@@ -154,7 +151,5 @@ const bool registered = engine::Script<M>()
                             .Handler("Onclick_openlid", &M::Onclick_openlid)
                             .Handler("Onclick_wine1", &M::Onclick_wine1)
                             .Handler("Onclick_wine2", &M::Onclick_wine2)
-                            .Handler("OnGetItem20", &M::OnGetItem20)
-                            .Handler("OnGetItem21", &M::OnGetItem21)
                             .Register();
 }

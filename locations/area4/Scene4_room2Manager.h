@@ -38,9 +38,7 @@ public:
     void Onclick_openlid();
     void Onclick_wine1();
     void Onclick_wine2();
-    void OnGetItem20();
     void PushGreenBox(const std::string& syllable);
-    void OnGetItem21();
 
 protected:
     void OnStart() override;

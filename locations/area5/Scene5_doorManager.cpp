@@ -17,7 +17,6 @@ void Scene5_doorManager::OnStart() {
 }
 
 void Scene5_doorManager::Close_upbox() { ClosePanelClosingLid(up_box, closelid, openlid, lid_close); }
-void Scene5_doorManager::OnGetItem23() { Pickup(Items::BlackBox, item23); }
 void Scene5_doorManager::Onclick_closelid() { OpenItemGatedLid(Items::SilverKey, closelid, openlid, &lid_close); }
 void Scene5_doorManager::Onclick_openlid() { CloseLid(closelid, openlid, &lid_close); }
 
@@ -52,7 +51,6 @@ const bool registered = engine::Script<Scene5_doorManager>()
                             .Field("lid_close", &Scene5_doorManager::lid_close)
                             .Field("item23", &Scene5_doorManager::item23)
                             .Handler("Close_upbox", &Scene5_doorManager::Close_upbox)
-                            .Handler("OnGetItem23", &Scene5_doorManager::OnGetItem23)
                             .Handler("Onclick_closelid", &Scene5_doorManager::Onclick_closelid)
                             .Handler("Onclick_openlid", &Scene5_doorManager::Onclick_openlid)
                             .Handler("onLever_inputBtn", &Scene5_doorManager::onLever_inputBtn)

@@ -19,7 +19,6 @@ public:
     std::vector<Lock> Locks() const override;
 
     void Close_upbox();
-    void OnGetItem23();
     void Onclick_closelid();
     void Onclick_openlid();
     void onLever_inputBtn(int wheel);

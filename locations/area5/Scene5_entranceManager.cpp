@@ -56,7 +56,6 @@ void Scene5_entranceManager::UseItem24() {
     });
 }
 
-void Scene5_entranceManager::OnGetItem25() { Pickup(Items::WoodenDoll, item25); }
 void Scene5_entranceManager::AlphabetBtnClick(int wheel) { Step(wheel, +1); }
 void Scene5_entranceManager::AlphabetBtnClick_down(int wheel) { Step(wheel, -1); }
 
@@ -83,8 +82,6 @@ void Scene5_entranceManager::AlphabetEnter() {
         Items::Remote);
 }
 
-void Scene5_entranceManager::OnGetItem31() { Pickup(Items::BrassKey, item31); }
-
 namespace {
 const bool registered = engine::Script<Scene5_entranceManager>()
                             .Field("solution", &Scene5_entranceManager::solution)
@@ -105,10 +102,8 @@ const bool registered = engine::Script<Scene5_entranceManager>()
                             .Field("openbox_s", &Scene5_entranceManager::openbox_s)
                             .Field("item31", &Scene5_entranceManager::item31)
                             .Handler("UseItem24", &Scene5_entranceManager::UseItem24)
-                            .Handler("OnGetItem25", &Scene5_entranceManager::OnGetItem25)
                             .Handler("AlphabetBtnClick", &Scene5_entranceManager::AlphabetBtnClick)
                             .Handler("AlphabetBtnClick_down", &Scene5_entranceManager::AlphabetBtnClick_down)
                             .Handler("AlphabetEnter", &Scene5_entranceManager::AlphabetEnter)
-                            .Handler("OnGetItem31", &Scene5_entranceManager::OnGetItem31)
                             .Register();
 }

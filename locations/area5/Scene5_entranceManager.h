@@ -28,11 +28,9 @@ public:
     int Target() const { return target; }
 
     void UseItem24();
-    void OnGetItem25();
     void AlphabetBtnClick(int wheel);
     void AlphabetBtnClick_down(int wheel);
     void AlphabetEnter();
-    void OnGetItem31();
 
 protected:
     void OnStart() override;

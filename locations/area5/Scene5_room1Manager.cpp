@@ -44,9 +44,6 @@ void Scene5_room1Manager::PressWall(const std::string& letter) {
     });
 }
 
-void Scene5_room1Manager::OnGetItem28() { Pickup(Items::RedGem, item28); }
-void Scene5_room1Manager::OnGetItem29() { Pickup(Items::Hammer, item29); }
-
 // --- the gem box
 void Scene5_room1Manager::Onclick_closelid() {
     OpenLid(closelid, openlid);
@@ -69,8 +66,6 @@ void Scene5_room1Manager::UseItem() {
     if (!lid_open) return;
     if (!PlaceGem(Items::BlueGem, blue, Items::RedGem)) PlaceGem(Items::RedGem, red, Items::BlueGem);
 }
-
-void Scene5_room1Manager::OnGetItem33() { Pickup(Items::PurpleGem, item33); }
 
 // --- the bells
 void Scene5_room1Manager::Ring(const std::string& bell) {
@@ -119,12 +114,9 @@ const bool registered = engine::Script<Scene5_room1Manager>()
                             .Field("quova", &Scene5_room1Manager::quova)
                             .Field("quova_com", &Scene5_room1Manager::quova_com)
                             .Handler("Close_uptable", &Scene5_room1Manager::Close_uptable)
-                            .Handler("OnGetItem28", &Scene5_room1Manager::OnGetItem28)
-                            .Handler("OnGetItem29", &Scene5_room1Manager::OnGetItem29)
                             .Handler("Onclick_closelid", &Scene5_room1Manager::Onclick_closelid)
                             .Handler("Onclick_openlid", &Scene5_room1Manager::Onclick_openlid)
                             .Handler("UseItem", &Scene5_room1Manager::UseItem)
-                            .Handler("OnGetItem33", &Scene5_room1Manager::OnGetItem33)
                             .Handler("Onclick_quova", &Scene5_room1Manager::Onclick_quova)
                             .Handler("Onclick_quovacom", &Scene5_room1Manager::Onclick_quovacom)
                             .Register();

@@ -26,13 +26,10 @@ public:
 
     void Close_uptable();
     void PressWall(const std::string& letter);
-    void OnGetItem28();
-    void OnGetItem29();
     void Onclick_closelid();
     void Onclick_openlid();
     void UseItem();
     void Ring(const std::string& bell);
-    void OnGetItem33();
     void Onclick_quova();
     void Onclick_quovacom();
 

@@ -18,13 +18,11 @@ void Scene5_room2Manager::OnStart() {
 void Scene5_room2Manager::Close_upsofa() { ClosePanelClosingLid(up_sofa, cushion1, cushion2, cushion_down); }
 void Scene5_room2Manager::Onclick_cushion1() { OpenLid(cushion1, cushion2, &cushion_down); }
 void Scene5_room2Manager::Onclick_cushion2() { CloseLid(cushion1, cushion2, &cushion_down); }
-void Scene5_room2Manager::OnGetItem27() { Pickup(Items::Remote, item27); }
 
 // The closed box is drawn in the panel itself: only the open box is an object.
 void Scene5_room2Manager::Close_uptable() { ClosePanelClosingLid(up_table, {}, open_box, box_close); }
 void Scene5_room2Manager::Onclick_closebox() { OpenItemGatedLid(Items::BrassKey, {}, open_box, &box_close); }
 void Scene5_room2Manager::Onclick_openbox() { CloseLid({}, open_box, &box_close); }
-void Scene5_room2Manager::OnGetItem32() { Pickup(Items::BlueGem, item32); }
 
 namespace {
 const bool registered = engine::Script<Scene5_room2Manager>()
@@ -40,10 +38,8 @@ const bool registered = engine::Script<Scene5_room2Manager>()
                             .Handler("Close_upsofa", &Scene5_room2Manager::Close_upsofa)
                             .Handler("Onclick_cushion1", &Scene5_room2Manager::Onclick_cushion1)
                             .Handler("Onclick_cushion2", &Scene5_room2Manager::Onclick_cushion2)
-                            .Handler("OnGetItem27", &Scene5_room2Manager::OnGetItem27)
                             .Handler("Close_uptable", &Scene5_room2Manager::Close_uptable)
                             .Handler("Onclick_closebox", &Scene5_room2Manager::Onclick_closebox)
                             .Handler("Onclick_openbox", &Scene5_room2Manager::Onclick_openbox)
-                            .Handler("OnGetItem32", &Scene5_room2Manager::OnGetItem32)
                             .Register();
 }

@@ -12,11 +12,9 @@ public:
     void Close_upsofa();
     void Onclick_cushion1();
     void Onclick_cushion2();
-    void OnGetItem27();
     void Close_uptable();
     void Onclick_closebox();
     void Onclick_openbox();
-    void OnGetItem32();
 
 protected:
     void OnStart() override;

@@ -220,7 +220,7 @@ TEST_F(Area3, BeerStandRepeatsItsSuccessWithoutRestoringTheTakenBottle) {
     for (const char* entry : {"ha", "ha", "ha", "tu", "ma", "shi", "ha", "tu", "ma"}) m->PushBeer(entry);
     ASSERT_TRUE(G().open_beer);
     EXPECT_TRUE(m->item16.ActiveSelf());
-    m->OnGetItem16();
+    Click("item16");
     EXPECT_EQ(G().status[16], "got");
     size_t mark = GameHarness::AudioMark();
     m->PushBeer("ma");
