@@ -21,11 +21,13 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Slider.h"
+#include "platform/TapHighlight.h"
 #include "platform/Text.h"
 #include "platform/TextLayout.h"
 #include "platform/TouchRules.h"
 #include "platform/World.h"
 #include "shell/Screens.h"
+#include "inventory/Item.h"
 #include "state/Global.h"
 #include "state/PlayerSettings.h"
 
@@ -127,7 +129,10 @@ public:
         screen_ = screen + " (" + std::filesystem::path(script_).filename().string() + ":" + std::to_string(line) + ")";
         targets_ = Input::TapTargets();
         Targets();
+        ReadBehind();
         Texts();
+        Outlines();
+        SelectedSlot();
     }
 
     // Known shortfalls (lines "LANG SCALE KIND OBJECT") are counted but fail nothing: the
@@ -308,9 +313,12 @@ private:
         return false;
     }
 
-    void Texts() {
+    // The frame's tree drawn without its texts and overlays: what texts and outlines are read against.
+    void ReadBehind() {
         Renderer& renderer = Engine::Get().Render();
-        std::vector<uint8_t> shownFrame, behind;
+        std::vector<uint8_t> shownFrame;
+        std::vector<uint8_t>& behind = behind_;
+        behind.clear();
         int w = 0, h = 0;
         renderer.ReadFrame(shownFrame, w, h);  // drawn now if it was owed
         const DrawList* picture = renderer.ShownPicture();
@@ -328,6 +336,11 @@ private:
             picture->Replay(renderer);
             renderer.EndFrame();
         }
+    }
+
+    void Texts() {
+        const std::vector<uint8_t>& behind = behind_;
+        Renderer& renderer = Engine::Get().Render();
         order_.clear();
         std::vector<Obj> all = World::Get().AllObjects();
         for (size_t i = 0; i < all.size(); ++i) order_[all[i].index()] = i;
@@ -398,6 +411,107 @@ private:
         if (ratio < need) Add("contrast", o, Fixed(ratio, 2) + ":1, needs " + Fixed(need, 1) + ":1", what);
     }
 
+    static double LuminanceOf(const uint8_t* p) { return Luminance(p[0], p[1], p[2]); }
+    const uint8_t* Pixel(int x, int y) const {
+        if (behind_.empty() || x < 0 || y < 0 || x >= kCanvasWidth || y >= kCanvasHeight) return nullptr;
+        return &behind_[(size_t(y) * kCanvasWidth + x) * 4];
+    }
+    // The weakest tenth of the samples: a part of a control is seen against all of it.
+    static double WeakestTenth(std::vector<double>& ratios) {
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 10, ratios.end());
+        return ratios[ratios.size() / 10];
+    }
+
+    // The tap-area highlight's outline, at points along each outlined button's edge: its
+    // bands against the scene just outside it and just inside it, the better of them counting
+    // (one band standing out is enough to see the outline).
+    void Outlines() {
+        if (behind_.empty()) return;
+        const auto& bands = TapHighlight::Bands();
+        if (bands.empty()) return;
+        float depth = bands.back().inset + bands.back().width;
+        for (const Obj& o : TapHighlight::Outlined()) {
+            Rect r = o.WorldRect();
+            if (r.w <= 2 * depth || r.h <= 2 * depth) continue;
+            std::vector<double> ratios;
+            auto sample = [&](float x, float y, float nx, float ny) {
+                // (nx, ny): the outward normal of the edge at (x, y).
+                const uint8_t* out = Pixel(int(x + nx * 3), int(y + ny * 3));
+                const uint8_t* in = Pixel(int(x - nx * (depth + 3)), int(y - ny * (depth + 3)));
+                double best = 0;
+                for (const auto& band : bands) {
+                    const uint8_t* under = Pixel(int(x - nx * (band.inset + band.width / 2)), int(y - ny * (band.inset + band.width / 2)));
+                    if (!under) continue;
+                    double a = band.color.a / 255.0;
+                    double l = Luminance(band.color.r * a + under[0] * (1 - a), band.color.g * a + under[1] * (1 - a),
+                                         band.color.b * a + under[2] * (1 - a));
+                    for (const uint8_t* side : {out, in})
+                        if (side) best = std::max(best, Contrast(l, LuminanceOf(side)));
+                }
+                if (best > 0) ratios.push_back(best);
+            };
+            for (float x = r.x + depth; x < r.x + r.w - depth; x += 6) {
+                sample(x, r.y, 0, -1);
+                sample(x, r.y + r.h - 1, 0, 1);
+            }
+            for (float y = r.y + depth; y < r.y + r.h - depth; y += 6) {
+                sample(r.x, y, -1, 0);
+                sample(r.x + r.w - 1, y, 1, 0);
+            }
+            if (ratios.empty()) continue;
+            double ratio = WeakestTenth(ratios);
+            if (ratio < TR::kControlContrast)
+                Add("contrast", o, "tap-area outline " + Fixed(ratio, 2) + ":1 against the scene, needs " +
+                                       Fixed(TR::kControlContrast, 1) + ":1", "outline");
+        }
+    }
+
+    // The selected item slot's frame against the bar around it and against an unselected
+    // slot's frame.
+    void SelectedSlot() {
+        Item* bar = Item::Find();
+        if (behind_.empty() || !bar || bar->selected < 0 || !Global::instance) return;
+        const auto& positions = Global::instance->positions;
+        Obj chosen, other;
+        for (int i = 0; i < Items::Slots && i < int(bar->list.size()); ++i) {
+            Obj slot = bar->list[i];
+            if (!slot.Valid() || !slot.ActiveInHierarchy() || positions[i] == -1) continue;
+            if (positions[i] == bar->selected) chosen = slot;
+            else if (!other.Valid()) other = slot;
+        }
+        if (!chosen.Valid()) return;
+        // The frame's ring a few pixels inside the slot's edge, and the bar a few outside.
+        auto ring = [&](const Rect& r, float in) {
+            std::vector<double> l;
+            for (float x = r.x + 16; x < r.x + r.w - 16; x += 4)
+                for (float y : {r.y + in, r.y + r.h - 1 - in})
+                    if (const uint8_t* p = Pixel(int(x), int(y))) l.push_back(LuminanceOf(p));
+            for (float y = r.y + 16; y < r.y + r.h - 16; y += 4)
+                for (float x : {r.x + in, r.x + r.w - 1 - in})
+                    if (const uint8_t* p = Pixel(int(x), int(y))) l.push_back(LuminanceOf(p));
+            return l;
+        };
+        Rect r = chosen.WorldRect();
+        std::vector<double> frame = ring(r, 3), around = ring(r, -4);
+        if (frame.empty() || around.empty()) return;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < frame.size() && i < around.size(); ++i) ratios.push_back(Contrast(frame[i], around[i]));
+        double ratio = WeakestTenth(ratios);
+        if (ratio < TR::kControlContrast)
+            Add("contrast", chosen, "selected slot's frame " + Fixed(ratio, 2) + ":1 against the bar, needs " +
+                                        Fixed(TR::kControlContrast, 1) + ":1", "selected");
+        if (!other.Valid()) return;
+        std::vector<double> plain = ring(other.WorldRect(), 3);
+        if (plain.empty()) return;
+        std::nth_element(frame.begin(), frame.begin() + frame.size() / 2, frame.end());
+        std::nth_element(plain.begin(), plain.begin() + plain.size() / 2, plain.end());
+        double apart = Contrast(frame[frame.size() / 2], plain[plain.size() / 2]);
+        if (apart < TR::kControlContrast)
+            Add("contrast", chosen, "selected slot's frame " + Fixed(apart, 2) + ":1 against an unselected one, needs " +
+                                        Fixed(TR::kControlContrast, 1) + ":1", "selected");
+    }
+
+    std::vector<uint8_t> behind_;
     std::string script_;
     int scale_;
     int states_ = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,32 @@ TEST(TapHighlightTest, OutlinesWhatATapCanReachNow) {
     EXPECT_TRUE(panel.Outlined("se_bg"));
     EXPECT_TRUE(panel.Outlined("highlight_bg"));
     engine::TapHighlight::SetEnabled(false);
+}
+
+double Luminance(engine::Color c) {
+    auto lin = [](double v) {
+        v /= 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+// Whatever the art under it, one band of the outline stands out from it by 3:1 (the parts of
+// a control), and the bands are opaque, so the art cannot wash them out.
+TEST(TapHighlightTest, SomeBandStandsOutFromAnyArt) {
+    const engine::Color art[] = {{255, 255, 255}, {0, 0, 0},     {119, 119, 119}, {128, 128, 128}, {230, 40, 40},
+                                 {40, 40, 230},   {240, 220, 40}, {40, 160, 60},   {58, 53, 82},    {237, 230, 242}};
+    const auto& bands = engine::TapHighlight::Bands();
+    ASSERT_GE(bands.size(), 2u);
+    for (const auto& band : bands) EXPECT_EQ(band.color.a, 255);
+    for (engine::Color c : art) {
+        double best = 0;
+        for (const auto& band : bands) {
+            double a = Luminance(band.color), b = Luminance(c);
+            best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+        }
+        EXPECT_GE(best, 3.0) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
 }
 
 }  // namespace

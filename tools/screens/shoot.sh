@@ -38,6 +38,8 @@ for lang in en ja; do
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
       "$game" --headless --lang "$lang" --script "$work/ui-$lang-$scale.play" --data-dir "$work/data-ui-$lang-$scale" >/dev/null
     convert "$out"/{title,premise,place,lock,settings,hints}.png -resize 30% +append "docs/screens/ui_${lang}_$scale.png"
+    # The tap-area highlight over the place, with an item selected.
+    if [ "$lang" = en ] && [ "$scale" = 100 ]; then convert "$out/highlight.png" -resize 50% docs/screens/highlight.png; fi
   done
 done
 echo "docs/screens: state, feedback, endings and ui sheets in en and ja" >&2
