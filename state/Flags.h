@@ -1,8 +1,9 @@
 #pragma once
 
-// The progress flags, one row each: the field of Global and its store key. Global's
-// fields, saving, loading, the runner's flag names and the tests all come from this list,
-// so a flag cannot exist without its key. Order is declaration order.
+// The progress flags the code sets, one row each: the field of Global and its store key.
+// Global's fields, saving, loading, the runner's flag names and the tests all come from this
+// list, so a flag cannot exist without its key. Order is declaration order. Flags that only
+// data sets (a lock its template declares) are declared in the data instead (DataFlag).
 #define GAME_FLAGS(X)                                                   \
     X(bgm_kumori, "bgm_kumori")                                         \
     X(put_item0, "put_item0")                                           \
