@@ -47,7 +47,7 @@ TEST(TravelCheck, EveryWrongWayIsNamed) {
          [](const DataCopy& d) { return d.Rewrite("GameScenes/scene2.yaml", "otherwise: scene2_iceend", "otherwise: scene2_icend"); },
          "GameScenes/scene2.yaml: object 'scene2/Gotoscene2_ice': otherwise: no place \"scene2_icend\""},
         {"a condition that is none",
-         [](const DataCopy& d) { return d.Rewrite("GameScenes/scene2.yaml", "\"flag:open_cafe\"", "\"flag:open_cafee\""); },
+         [](const DataCopy& d) { return d.Rewrite("GameScenes/scene2.yaml", "Way: {when: \"flag:open_cafe\"}", "Way: {when: \"flag:open_cafee\"}"); },
          "GameScenes/scene2.yaml: object 'scene2/Gotoscene2_cafe1'"},
         {"a condition beside no way",
          [](const DataCopy& d) {
