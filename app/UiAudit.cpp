@@ -16,6 +16,7 @@
 
 #include "app/Runner.h"
 #include "app/Services.h"
+#include "platform/AdService.h"
 #include "platform/Button.h"
 #include "platform/DrawList.h"
 #include "platform/Input.h"
@@ -241,6 +242,7 @@ private:
         struct Shown {
             Obj o;
             Rect rect;
+            std::string name;
         };
         std::vector<Shown> shown;
         for (const Input::TapTarget& t : targets_) {
@@ -250,7 +252,7 @@ private:
             Vec2 c = t.rect.Centre();
             if (t.rect.w < 1 || t.rect.h < 1 || !Reaches(t.object, c.x, c.y)) continue;  // covered
             // A tap-anywhere backdrop is what lies around the targets, not one of their neighbours.
-            if (!t.backdrop) shown.push_back({t.object, t.rect});
+            if (!t.backdrop) shown.push_back({t.object, t.rect, PathOf(t.object)});
             // The touch area: how far from the centre a tap still reaches it, each way.
             auto reach = [&](float dx, float dy) {
                 float d = 0;
@@ -268,7 +270,13 @@ private:
                         std::to_string(int(w)) + " x " + std::to_string(int(h)) + " px), needs " +
                         Fixed(need / TR::kPxPerDpWide, 0) + " dp");
         }
-        for (size_t i = 0; i < shown.size(); ++i) {
+        // The banner takes taps above every screen: it is a neighbour of the controls near it,
+        // last in the list so that each pair names the control.
+        size_t controls = shown.size();
+        Rect banner;
+        for (float y : {float(kCanvasHeight) - 2, 2.0f})
+            if (AdService::BannerAt(kCanvasWidth / 2.0f, y, banner)) shown.push_back({Obj{}, banner, "the banner"});
+        for (size_t i = 0; i < controls; ++i) {
             for (size_t j = i + 1; j < shown.size(); ++j) {
                 const Rect &a = shown[i].rect, &b = shown[j].rect;
                 float dx = std::max({a.x - (b.x + b.w), b.x - (a.x + a.w), 0.0f});
@@ -286,14 +294,14 @@ private:
                     bool overlap = ox > 0 && oy > 0;
                     if (overlap && ox * oy * 2 >= std::min(a.w * a.h, b.w * b.h)) continue;
                     Add("gap", shown[i].o,
-                        std::string(overlap ? "overlaps " : "touches ") + PathOf(shown[j].o) +
+                        std::string(overlap ? "overlaps " : "touches ") + shown[j].name +
                             (overlap ? " by " + std::to_string(int(ox)) + " x " + std::to_string(int(oy)) + " px" : ""));
                     continue;
                 }
                 float gap = std::sqrt(dx * dx + dy * dy);
                 if (gap < TR::kGapPx)
                     Add("gap", shown[i].o,
-                        Fixed(gap / TR::kPxPerDpWide) + " dp from " + PathOf(shown[j].o) + ", needs " +
+                        Fixed(gap / TR::kPxPerDpWide) + " dp from " + shown[j].name + ", needs " +
                             Fixed(TR::kGapPx / TR::kPxPerDpWide, 0) + " dp");
             }
         }
