@@ -8,6 +8,8 @@
 //
 //   node bench.js URL LABEL
 //
+// WEB_BENCH_DENSITIES=1 measures only the splash fade's CPU at four phones' densities (backing
+// stores of 780x1688 to 1236x2745 device pixels), in the software path.
 // WEB_BENCH_SHIPPED=URL also measures the page players get there; with WEB_BENCH_LINK_ONLY
 // only that, on the link as it is (a slow one made by serve.py --rate --delay).
 'use strict';
@@ -30,12 +32,12 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const TICK = 100;  // USER_HZ on Linux
 
 class Browser {
-  async start() {
+  async start(phone = PHONE) {
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'escape-web-bench-'));
     const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
       '--disable-quic', '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--disable-extensions', '--mute-audio',
-      `--user-data-dir=${this.profile}`, '--remote-debugging-pipe', `--window-size=${PHONE.width},${PHONE.height}`];
+      `--user-data-dir=${this.profile}`, '--remote-debugging-pipe', `--window-size=${phone.width},${phone.height}`];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     args.push('about:blank');
     this.proc = spawn(CHROMIUM, args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
@@ -65,7 +67,7 @@ class Browser {
     await this.page('Runtime.enable');
     await this.page('Page.enable');
     await this.page('Network.enable');
-    await this.page('Emulation.setDeviceMetricsOverride', PHONE);
+    await this.page('Emulation.setDeviceMetricsOverride', phone);
     await this.page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     this.wire = 0;
     this.listeners.push((m) => {
@@ -162,8 +164,47 @@ async function shipped(shippedUrl, conditions, what) {
   await b.stop();
 }
 
+// The software path's cost by the phone's density: the splash fade's CPU where the page is
+// backed by more device pixels than the canvas's 1080 across, and by fewer. The picture is
+// drawn at no more than 1080 px across, so the cost should stop growing there.
+const DENSITIES = [
+  { width: 390, height: 844, deviceScaleFactor: 2, mobile: true },       // 780x1688
+  { width: 357, height: 793, deviceScaleFactor: 3, mobile: true },       // 1071x2379
+  { width: 412, height: 915, deviceScaleFactor: 2.625, mobile: true },   // 1082x2402
+  { width: 412, height: 915, deviceScaleFactor: 3, mobile: true },       // 1236x2745
+];
+async function densities(tag) {
+  for (const phone of DENSITIES) {
+    const b = await new Browser().start(phone);
+    const t = await load(b);
+    if (!t) {
+      console.log(`web bench: ${tag}${phone.width}x${phone.height} at ${phone.deviceScaleFactor}: no title`);
+      await b.stop();
+      continue;
+    }
+    const fades = [];
+    let drawn = '';
+    // Three reloads (the files from the cache), each fade from its first frame.
+    for (let i = 0; i < 3; i++) {
+      await b.evaluate('window.gameScreens = []');
+      await b.page('Page.reload');
+      await b.waitFor(firstFrames, 60);
+      await sleep(500);
+      fades.push(await b.cpuOver(2.5));
+      drawn = await b.evaluate(`(() => { const c = document.getElementById('canvas'); return c.width + 'x' + c.height; })()`);
+      await b.waitFor(titleShown, 60);
+    }
+    const backing = `${Math.round(phone.width * phone.deviceScaleFactor)}x${Math.round(phone.height * phone.deviceScaleFactor)}`;
+    fades.sort((a, b2) => a - b2);
+    console.log(`web bench: ${tag}splash fade at ${backing} device pixels (${phone.width}x${phone.height} CSS at ` +
+      `${phone.deviceScaleFactor}): ${fades.map((f) => f.toFixed(1)).join(' / ')} % of a core, window ${drawn}`);
+    await b.stop();
+  }
+}
+
 async function main() {
   const tag = label ? `${label}: ` : '';
+  if (process.env.WEB_BENCH_DENSITIES) return densities(tag);
   if (process.env.WEB_BENCH_SHIPPED) {
     const s = new URL(process.env.WEB_BENCH_SHIPPED, url).href;
     await shipped(s, null, 'local link');

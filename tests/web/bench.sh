@@ -3,7 +3,8 @@
 # size raw, gzip and Brotli, serves build-web/ on 127.0.0.1 and runs tests/web/bench.js on
 # the test page (the shipped page plus the play-script hook). With WEB_BENCH_BEFORE=DIR, a
 # site folder of an older build (e.g. one built from an older commit) is measured the same
-# way first, for a before-and-after. WEB_BENCH_IDLE_S sets the idle spans (20 s).
+# way first, for a before-and-after. WEB_BENCH_IDLE_S sets the idle spans (20 s). Last, the
+# splash fade's CPU at four phones' densities (WEB_BENCH_DENSITIES in bench.js).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 bash "$ROOT/tools/web/build.sh" >/dev/null
@@ -29,6 +30,7 @@ run() {  # LABEL DIR PAGE
   echo "web bench: $1: files ($2)"
   sizes "$2/$(dirname "$3")"
   WEB_BENCH_SHIPPED="${4:-}" NODE_PATH=/usr/share/nodejs node "$ROOT/tests/web/bench.js" "http://127.0.0.1:$port/$3" "$1" || true
+  WEB_BENCH_DENSITIES=1 NODE_PATH=/usr/share/nodejs node "$ROOT/tests/web/bench.js" "http://127.0.0.1:$port/$3" "$1" || true
   kill "$server" 2>/dev/null || true
 }
 
