@@ -8,6 +8,8 @@
 //
 //   node bench.js URL LABEL
 //
+// WEB_BENCH_MEMORY=FILE.play measures only the page's memory: its renderer processes with an
+// empty page, at the title and over the play script.
 // WEB_BENCH_DENSITIES=1 measures only the splash fade's CPU at four phones' densities (backing
 // stores of 780x1688 to 1236x2745 device pixels), in the software path.
 // WEB_BENCH_SHIPPED=URL also measures the page players get there; with WEB_BENCH_LINK_ONLY
@@ -17,6 +19,7 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { playLines } = require('./lines');
 
 const [url, label] = process.argv.slice(2);
 if (!url) {
@@ -102,22 +105,14 @@ class Browser {
   }
   // CPU seconds of Chromium and every process under it.
   cpu() {
-    const procs = new Map();
-    for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    let ticks = 0;
+    for (const pid of this.descendants()) {
       try {
         const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
         const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        procs.set(Number(pid), { ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) });
+        ticks += Number(f[11]) + Number(f[12]);
       } catch (e) { /* gone */ }
     }
-    const mine = new Set([this.proc.pid]);
-    let grew = true;
-    while (grew) {
-      grew = false;
-      for (const [pid, p] of procs) if (!mine.has(pid) && mine.has(p.ppid)) { mine.add(pid); grew = true; }
-    }
-    let ticks = 0;
-    for (const pid of mine) ticks += procs.get(pid)?.ticks || 0;
     return ticks / TICK;
   }
   async cpuOver(seconds) {
@@ -125,6 +120,32 @@ class Browser {
     const t0 = Date.now();
     await sleep(seconds * 1000);
     return (this.cpu() - c0) / ((Date.now() - t0) / 1000) * 100;
+  }
+  // Proportional set size of this Chromium's renderer processes (the page's content), in MB.
+  rendererMemory() {
+    let pss = 0;
+    for (const pid of this.descendants()) {
+      try {
+        if (!/--type=renderer/.test(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'))) continue;
+        pss += Number((fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m) || [0, 0])[1]);
+      } catch (e) { /* gone */ }
+    }
+    return Math.round(pss / 1024);
+  }
+  descendants() {
+    const parent = new Map();
+    for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        parent.set(Number(pid), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      } catch (e) { /* gone */ }
+    }
+    const mine = new Set([this.proc.pid]);
+    for (let grew = true; grew;) {
+      grew = false;
+      for (const [pid, pp] of parent) if (!mine.has(pid) && mine.has(pp)) { mine.add(pid); grew = true; }
+    }
+    return mine;
   }
   async stop() {
     try { this.proc.kill('SIGKILL'); } catch (e) { /* gone */ }
@@ -202,8 +223,33 @@ async function densities(tag) {
   }
 }
 
+// The page's memory in Chromium (its renderer processes) with an empty page, at the title and
+// over a play script (WEB_BENCH_MEMORY=FILE.play, through the test page's hook).
+async function memory(tag, script) {
+  const b = await new Browser().start();
+  await sleep(2000);
+  const blank = b.rendererMemory();
+  await load(b);
+  await sleep(4000);
+  const title = b.rendererMemory();
+  let peak = 0;
+  const played = await playLines(script, {
+    run: (line) => b.evaluate(`Module.ccall('game_run_line', 'string', ['string'], [${JSON.stringify(line)}])`),
+    waitScreen: async (name, seconds) => ((await b.waitFor(`Module.ccall('game_run_line', 'string', ['string'], ` +
+      `[${JSON.stringify(`expect screen ${name}`)}]) === ''`, seconds)) ? '' : 'not shown'),
+    every: () => { peak = Math.max(peak, b.rendererMemory()); },
+  });
+  const n = played.lines, failed = played.failed;
+  peak = Math.max(peak, b.rendererMemory());
+  const heap = await b.evaluate(`Module.HEAP8.buffer.byteLength`);
+  console.log(`web bench: ${tag}Chromium's renderer: ${blank} MB PSS with an empty page, ${title} MB at the title; ` +
+    `${n - failed} of ${n} lines passed, peak ${peak} MB, ${b.rendererMemory()} MB at the end; the program's heap ${Math.round(heap / 1048576)} MB`);
+  await b.stop();
+}
+
 async function main() {
   const tag = label ? `${label}: ` : '';
+  if (process.env.WEB_BENCH_MEMORY) return memory(tag, process.env.WEB_BENCH_MEMORY);
   if (process.env.WEB_BENCH_DENSITIES) return densities(tag);
   if (process.env.WEB_BENCH_SHIPPED) {
     const s = new URL(process.env.WEB_BENCH_SHIPPED, url).href;

@@ -17,6 +17,7 @@ const http = require('http');
 const net = require('net');
 const os = require('os');
 const path = require('path');
+const { playLines } = require('./lines');
 
 const [engine, url, ...flags] = process.argv.slice(2);
 if (!['webkit', 'firefox'].includes(engine) || !url) {
@@ -223,6 +224,7 @@ function onceEach() {
 // resident set size, in MB.
 function contentMemory(b) {
   let total = 0, resident = 0;
+  const each = [];
   for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     let cmd;
     try { cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'); } catch (e) { continue; }
@@ -230,18 +232,58 @@ function contentMemory(b) {
     if (!isContent) continue;
     try {
       const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      total += Number((rollup.match(/^Pss:\s+(\d+) kB/m) || [0, 0])[1]);
+      const pss = Number((rollup.match(/^Pss:\s+(\d+) kB/m) || [0, 0])[1]);
+      total += pss;
+      each.push(Math.round(pss / 1024));
       resident += Number((rollup.match(/^Rss:\s+(\d+) kB/m) || [0, 0])[1]);
     } catch (e) { /* gone */ }
   }
-  return { pss: Math.round(total / 1024), rss: Math.round(resident / 1024) };
+  return { pss: Math.round(total / 1024), rss: Math.round(resident / 1024), each: each.sort((x, y) => y - x) };
 }
-const mb = (m) => `${m.pss} MB PSS (${m.rss} MB RSS)`;
+const mb = (m) => `${m.pss} MB PSS (${m.rss} MB RSS${m.each && m.each.length > 1 ? `; ${m.each.length} processes: ${m.each.join(' + ')}` : ''})`;
+
+// How the page draws (WebGL, or our software frame on a 2D canvas), at what size, what the
+// browser's WebGL is drawn by, the program's heap and the audio.
+async function drawing(b) {
+  const d = await b.run(`const c = document.getElementById('canvas');
+    let gl = 'none';
+    try {
+      const x = document.createElement('canvas').getContext('webgl');
+      if (x) {
+        const i = x.getExtension('WEBGL_debug_renderer_info');
+        gl = String(x.getParameter(i ? i.UNMASKED_RENDERER_WEBGL : x.RENDERER));
+        const l = x.getExtension('WEBGL_lose_context');
+        if (l) l.loseContext();
+      }
+    } catch (e) { gl = 'error ' + e; }
+    return { path: c.getContext('2d') ? 'software frame on a 2D canvas' : 'WebGL', w: c.width, h: c.height, gl,
+      heap: Module.HEAP8 ? Module.HEAP8.buffer.byteLength : 0,
+      used: Module._game_heap_used ? Module.ccall('game_heap_used', 'string', [], []) : '',
+      files: Module.FS ? Module.FS.readdir('/save').filter((f) => f[0] !== '.').map((f) => f + ' ' + Math.round(Module.FS.stat('/save/' + f).size / 1024) + ' KB').join(', ') : '',
+      copies: Module.persistState ? Module.persistState.done : 0,
+      audio: Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none' };`);
+  return `${d.path}, ${d.w}x${d.h} (${(d.w * d.h * 4 / 1048576).toFixed(1)} MB a copy), the browser's WebGL: ${d.gl}; ` +
+    `the program's heap ${Math.round(d.heap / 1048576)} MB` +
+    (d.used ? ` (${d.used.split(' ').map((n) => Math.round(n / 1048576)).join(' MB taken, ')} MB in use)` : '') + `; audio ${d.audio}; ` +
+    `${d.copies} copies to the browser's storage (${d.files})`;
+}
 
 async function main() {
   const b = engine === 'webkit' ? await webkit() : await firefox();
   try {
     if (measure) {
+      // What the engine holds with nothing of ours, and with only the program compiled (in a
+      // document of the site that runs nothing: its icon).
+      await b.navigate('about:blank');
+      await sleep(2000);
+      console.log(`web ${engine}: content process ${mb(contentMemory(b))} with an empty page`);
+      await b.navigate(new URL('icon-192.png', url).href);
+      // Past the browser's cache, so the page's first visit is still one.
+      await b.run(`return fetch('index.html', { cache: 'no-store' }).then((r) => r.text())
+        .then((t) => fetch(t.match(/game\\.[0-9a-f]+\\.wasm/)[0], { cache: 'no-store' })).then((r) => r.arrayBuffer())
+        .then((w) => WebAssembly.compile(w)).then((m) => { window.keptModule = m; return 1; })`);
+      await sleep(3000);
+      console.log(`web ${engine}: content process ${mb(contentMemory(b))} with the program compiled and nothing run`);
       // The loader's fade, the bytes of the first visit and the content process's memory.
       const t0 = Date.now();
       await b.navigate(url);
@@ -249,40 +291,26 @@ async function main() {
         return l && l.classList.contains('gone') && performance.now()`, 120, 'the loader fading');
       console.log(`web ${engine}: loader fades at ${(fade / 1000).toFixed(2)} s (${((Date.now() - t0) / 1000).toFixed(1)} s by the driver)`);
       await sleep(4000);
-      console.log(`web ${engine}: content process ${mb(contentMemory(b))} at the title`);
+      console.log(`web ${engine}: content process ${mb(contentMemory(b))} at the title; ${await drawing(b)}`);
       const script = process.env.WEB_MEASURE_SCRIPT;
       if (script) {
-        let n = 0, failed = 0;
         const peak = { pss: 0, rss: 0 };
         const sample = () => {
           const m = contentMemory(b);
           peak.pss = Math.max(peak.pss, m.pss);
           peak.rss = Math.max(peak.rss, m.rss);
         };
-        for (const raw of fs.readFileSync(script, 'utf8').split('\n')) {
-          const text = raw.replace(/#.*/, '').trim();
-          if (!text) continue;
-          n++;
-          const [cmd, arg, limit] = text.split(/\s+/);
-          let reason = '';
-          if (cmd === 'wait') {
-            await sleep(Number(arg) * 1000);
-          } else if (cmd === 'wait-screen') {
-            reason = await waitScreen(b, arg, Number(limit || 30)).then(() => '', (e) => e.message);
-          } else {
-            reason = await b.run(`return Module.ccall('game_run_line', 'string', ['string'], [arguments[0]])`, [text]).catch((e) => String(e));
-          }
-          if (reason) {
-            failed++;
-            if (failed <= 3) console.log(`web ${engine}: ${text}: ${reason}`);
-          }
-          if (n % 20 === 0) sample();
-        }
+        const played = await playLines(script, {
+          run: (text) => b.run(`return Module.ccall('game_run_line', 'string', ['string'], [arguments[0]])`, [text]).catch((e) => String(e)),
+          waitScreen: (name, seconds) => waitScreen(b, name, seconds).then(() => '', (e) => e.message),
+          every: sample,
+        });
+        for (const r of played.reasons) console.log(`web ${engine}: ${r}`);
+        const n = played.lines, failed = played.failed;
         sample();
         // The program's own heap (it only grows) against what the engine holds besides.
-        const heap = await b.run(`return Module.HEAP8 ? Module.HEAP8.buffer.byteLength : 0`);
         console.log(`web ${engine}: ${n - failed} of ${n} lines passed; content process peak ${mb(peak)}, ` +
-          `${mb(contentMemory(b))} at the end; the program's heap ${Math.round(heap / 1048576)} MB`);
+          `${mb(contentMemory(b))} at the end; ${await drawing(b)}`);
       }
       return;
     }

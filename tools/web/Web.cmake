@@ -85,7 +85,7 @@ function(game_web_targets)
   add_executable(game_test ${CMAKE_SOURCE_DIR}/app/Main.cpp ${CMAKE_SOURCE_DIR}/app/PageHook.cpp)
   target_link_libraries(game_test PRIVATE app_whole apptools)
   set_property(TARGET game_test APPEND PROPERTY LINK_DEPENDS "${WEB_DIR}/library.js;${WEB_DIR}/pre.js")
-  target_link_options(game_test PRIVATE "-sEXPORTED_FUNCTIONS=${WEB_EXPORTS},_game_run_line,_game_last_pointer"
+  target_link_options(game_test PRIVATE "-sEXPORTED_FUNCTIONS=${WEB_EXPORTS},_game_run_line,_game_last_pointer,_game_heap_used"
     "-sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAP8")
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL game_web_targets)

@@ -31,7 +31,18 @@ THEME = "#B8A2E0"
 INK = "#2B2B3A"
 TRACK = "#FFFDF7"
 
-TEST_EXPOSE = "window.Module = Module;\n    window.gameScreens = window.gameScreens || [];"
+# The test page also runs as a browser without WebGL would with ?no-webgl in its address, for
+# the engines' figures of either drawing path.
+TEST_EXPOSE = """window.Module = Module;
+    window.gameScreens = window.gameScreens || [];
+    if (/[?&]no-webgl\\b/.test(location.search)) {
+      delete window.WebGLRenderingContext;
+      delete window.WebGL2RenderingContext;
+      var getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind) {
+        return /webgl/i.test(kind) ? null : getContext.apply(this, arguments);
+      };
+    }"""
 TEST_ON_SCREEN = "window.gameScreens.push({ name: name, ms: performance.now() });"
 
 
