@@ -39,6 +39,7 @@
 //                               override, CSS px): the canvas must keep clear of both
 //   copied-code                 takes the save code the page just copied (from the browser's
 //                               clipboard, or from the dialog it shows to copy by hand)
+//   expect-qr                   the page's screenshot, read by zbarimg, holds the code copied
 //   paste code|damaged          the next paste dialog is answered with that code, or with it
 //                               damaged (one character changed)
 //   other-profile               the page in a fresh profile of its own (another browser
@@ -467,7 +468,12 @@ async function main() {
         const state = await evaluate('Module.persistState');
         if (rest[0] === 'failing') {
           if (!state.failing) throw new Error(`no copy failed (${state.done} made)`);
-          if (!/could not be copied to the browser storage/.test(await gameLog())) throw new Error('the game did not log the failure');
+          // The game hears of it at its next frame, and its log reaches the file after that.
+          const until = Date.now() + 5000;
+          while (!/could not be copied to the browser storage/.test(await gameLog())) {
+            if (Date.now() > until) throw new Error('the game did not log the failure');
+            await sleep(100);
+          }
         } else if (state.failing) {
           throw new Error(`the last copy failed (${state.failed} failed)`);
         }
@@ -502,6 +508,20 @@ async function main() {
         code = (got || copiedByHand).trim();
         if (!/^\S{16,}$/.test(code)) throw new Error(`no save code was copied (clipboard "${got.slice(0, 40)}")`);
         console.log(`web: a save code of ${code.length} characters copied (${got ? 'to the clipboard' : 'by hand'})`);
+      } else if (cmd === 'expect-qr') {
+        // The QR view as the page shows it, read by a real scanner (zbar-tools).
+        await sleep(300);
+        const { data } = await page('Page.captureScreenshot', { format: 'png' });
+        const file = path.join(os.tmpdir(), `escape-web-qr-${process.pid}.png`);
+        fs.writeFileSync(file, Buffer.from(data, 'base64'));
+        let read = '';
+        try {
+          read = require('child_process').execFileSync('zbarimg', ['--quiet', '--raw', '-Sdisable', '-Sqrcode.enable', file],
+            { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+        } catch (e) { /* read nothing */ }
+        fs.rmSync(file, { force: true });
+        if (read !== code) throw new Error(`the QR code on screen reads "${read.slice(0, 40)}", not the copied code`);
+        console.log(`web: the QR code on screen reads back as the copied code`);
       } else if (cmd === 'paste') {
         const at = Math.floor(code.length / 2);
         answer = rest[0] === 'damaged' ? code.slice(0, at) + (code[at] === 'A' ? 'B' : 'A') + code.slice(at + 1) : code;

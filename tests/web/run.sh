@@ -14,7 +14,7 @@ mkdir -p "$OUT"
 bash "$ROOT/tools/web/build.sh"
 command -v chromium >/dev/null || { echo "web test: chromium is not installed" >&2; exit 1; }
 command -v node >/dev/null || { echo "web test: node is not installed" >&2; exit 1; }
-for tool in WebKitWebDriver firefox-esr xvfb-run; do
+for tool in WebKitWebDriver firefox-esr xvfb-run zbarimg; do
   command -v "$tool" >/dev/null || { echo "web test: $tool is not installed (tools/web/deps.sh installs it)" >&2; exit 1; }
 done
 

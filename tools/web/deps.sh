@@ -11,7 +11,8 @@ set -euo pipefail
 SRC_PKGS=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype sqlite3 yaml-cpp libunibreak)
 # The page test's other engines: WebKitGTK's driver (under a virtual display) and Firefox ESR.
 TOOL_PKGS=(emscripten chromium tcl dpkg-dev fonttools fonts-vlgothic python3 cmake ninja-build gcc make xz-utils brotli gzip python3-yaml imagemagick
-           webkit2gtk-driver firefox-esr xvfb xauth)
+           webkit2gtk-driver firefox-esr xvfb xauth
+           zbar-tools)  # the page test reads the save code's QR picture back
 CACHE_ROOT="${ESCAPE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/escape-web-deps}"
 JOBS="${ESCAPE_WEB_JOBS:-$(nproc)}"
 HERE="$(cd "$(dirname "$0")" && pwd)"
