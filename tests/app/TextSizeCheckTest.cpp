@@ -24,10 +24,12 @@ TEST(TextSizeCheck, SizesOutsideTheBoundsAreProblems) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         DataCopy data;
+        // A box the bounds fit in at every text size, so that only the size itself is judged.
+        const std::string rect = c.refused ? "[10, 30, 156, 190]" : "[10, 30, 1000, 1200]";
         ASSERT_TRUE(data.Rewrite("GameScenes/scene3.yaml",
                                  "              - name: num0\n                rect: [10, 30, 156, 190]\n"
                                  "                text: {text: \"0\", size: 140,",
-                                 "              - name: num0\n                rect: [10, 30, 156, 190]\n"
+                                 "              - name: num0\n                rect: " + rect + "\n"
                                  "                text: {text: \"0\", size: " + c.size + ","));
         std::string out;
         const int code = data.Game("--check-data", out);
