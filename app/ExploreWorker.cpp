@@ -158,6 +158,7 @@ void ExploreWorker::Result::Write(Wire& w) const {
     for (long v : {screenStates, actions, restores, moves, diverged}) w.Put(static_cast<uint64_t>(v), 8);
     w.Lines(errors);
     w.Lines(lockProblems);
+    w.Lines(stayedClosed);
     w.Lines(divergedLines);
     w.Count(edges.size());
     for (const auto& e : edges) {
@@ -187,6 +188,7 @@ bool ExploreWorker::Result::Read(Wire& w) {
     for (long* v : {&screenStates, &actions, &restores, &moves, &diverged}) *v = static_cast<long>(w.Get(8));
     errors = w.Lines();
     lockProblems = w.Lines();
+    stayedClosed = w.Lines();
     divergedLines = w.Lines();
     edges.assign(w.Count(), {});
     for (auto& e : edges) {
@@ -527,10 +529,17 @@ void ExploreWorker::Facts(Result& r) {
     }
     for (int n : probe->HintsListed())
         if (n >= 1) r.hintsListed.Set(static_cast<size_t>(n - 1));
+    r.open = OpenLocks();
+}
+
+Bits ExploreWorker::OpenLocks() const {
+    Bits out;
+    GameProbe* probe = GameProbe::Get();
     for (size_t i = 0; i < flags_.size(); ++i) {
         bool open = false;
-        if (probe->Flag(flags_[i], open) && open) r.open.Set(i);
+        if (probe && probe->Flag(flags_[i], open) && open) out.Set(i);
     }
+    return out;
 }
 
 void ExploreWorker::Seen(Result& r) {
@@ -577,6 +586,7 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
         int action;
         std::string save, key;
         uint64_t after;
+        Bits open;  // locks open once the save changed
     };
     std::vector<Exit> exits;
     collectErrors();
@@ -607,6 +617,7 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
     std::vector<Walk> walks;
     std::unordered_map<uint64_t, size_t> byFp;
     std::unordered_set<std::string> metaTried;  // memory states whose shell screens were tried
+    Bits closedSeen;                            // locks already in r.stayedClosed
     static const bool trace = std::getenv("EXPLORE_TRACE") != nullptr;
     auto addNode = [&](uint64_t fp, std::vector<int> path) {
         nodes.push_back({fp, std::move(path), GameProbe::Get()->MemoryState()});
@@ -717,12 +728,29 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
         Action action = walks[at].actions[walks[at].next++];
         ++r.actions;
         Apply(action);
+        if (action.opens) {
+            // A solution that leaves its lock closed is no opening; where no route opens the
+            // lock, these taps show how its declaration and the game disagree.
+            auto lock = lockNumbers_.find(action.lock);
+            if (lock != lockNumbers_.end() && !OpenLocks().Test(lock->second) && !closedSeen.Test(lock->second)) {
+                closedSeen.Set(lock->second);
+                // A wheel's steps come as runs of one tap: told once with their count.
+                std::string taps;
+                for (size_t k = 0; k < action.lines.size();) {
+                    size_t run = 1;
+                    while (k + run < action.lines.size() && action.lines[k + run] == action.lines[k]) ++run;
+                    taps += (taps.empty() ? "" : "; ") + action.lines[k] + (run > 1 ? " (" + std::to_string(run) + " times)" : "");
+                    k += run;
+                }
+                r.stayedClosed.push_back(std::to_string(lock->second) + ":" + taps);
+            }
+        }
         int a = InternAction(std::move(action));
         current = -1;
         std::string now = writes != PreferenceStore::Get().Writes() ? EncodeSave() : save;
         if (now != save) {
             if (trace) std::fprintf(stderr, "exit from %zu: %s\n", at, table_[a].lines.front().c_str());
-            exits.push_back({at, a, std::move(now), EncodeSave(true), Fingerprint()});
+            exits.push_back({at, a, std::move(now), EncodeSave(true), Fingerprint(), OpenLocks()});
             continue;
         }
         uint64_t fp = Fingerprint();
@@ -777,7 +805,9 @@ ExploreWorker::Result ExploreWorker::Visit(const std::string& save) {
         for (int act : acts) {
             for (const auto& l : table_[act].lines) e.lines.push_back(l);
             auto lock = lockNumbers_.find(table_[act].lock);
-            if (table_[act].opens && lock != lockNumbers_.end()) e.opens.Set(lock->second);
+            // Only an entry after which the lock stands open opened it: a solution the game
+            // refuses, followed by some other change of the save, opens nothing.
+            if (table_[act].opens && lock != lockNumbers_.end() && x.open.Test(lock->second)) e.opens.Set(lock->second);
         }
         e.prefix = prefix;
         e.after = x.after;

@@ -56,6 +56,9 @@ public:
         long screenStates = 0, actions = 0, restores = 0, moves = 0, diverged = 0;
         std::vector<std::string> errors;  // error-log lines of the game during the visit
         std::vector<std::string> lockProblems;  // "Script.field: why" for locks the screen cannot enter
+        // "N:taps": lock N's solution entered while it was closed left it closed (the first
+        // entry of the visit, its taps joined by "; ").
+        std::vector<std::string> stayedClosed;
         bool cut = false;                 // the screen states ran past any sensible number
         std::vector<std::string> divergedLines;  // the first replay that did not come back, from the relaunch on
         void Write(Wire& w) const;
@@ -116,6 +119,7 @@ private:
     std::vector<std::string> flags_;                       // by catalogue number: the flag of its opening
     void ReadCatalog();
     void Seen(Result& r);
+    Bits OpenLocks() const;  // by catalogue number, as the game holds them now
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -185,6 +186,7 @@ private:
         const ExploreWorker::Catalog::Entry* lock;
         ExploreGraph::Fairness fair;
         bool openAtStart;
+        bool openedAtAll = false;  // some edge opens it, its clue seen or not
     };
     std::vector<LockReport> Fairness() const;
     std::string ReportJson(const ExploreGraph::Findings& f, const std::vector<LockReport>& locks) const;
@@ -225,6 +227,9 @@ private:
     std::vector<std::pair<uint32_t, std::string>> divergedVisits_;  // with the first replay that did not come back
     std::map<std::string, long> errors_;
     std::map<std::string, uint32_t> lockProblems_;  // "Script.field: why" -> the first state it showed in
+    // By lock number: the first state where its solution, entered while closed, left it closed,
+    // and the taps of that entry.
+    std::map<size_t, std::pair<uint32_t, std::string>> stayedClosed_;
     std::vector<std::pair<double, long>> growth_;
     double took_ = 0;
     long end1_ = -1, end2_ = -1;
@@ -439,6 +444,11 @@ bool Exploration::Take(uint32_t id, const std::string& reply) {
     diverged_ += r.diverged;
     for (const auto& e : r.errors) ++errors_[e];
     for (const auto& p : r.lockProblems) lockProblems_.emplace(p, id);
+    for (const auto& c : r.stayedClosed) {
+        size_t colon = c.find(':');
+        if (colon == std::string::npos) continue;
+        stayedClosed_.emplace(std::strtoul(c.c_str(), nullptr, 10), std::make_pair(id, c.substr(colon + 1)));
+    }
     std::string replay;
     for (const auto& l : r.divergedLines) replay += l + "\n";
     if (!replay.empty()) divergedVisits_.push_back({id, std::move(replay)});
@@ -480,9 +490,14 @@ bool Exploration::Take(uint32_t id, const std::string& reply) {
 
 std::vector<Exploration::LockReport> Exploration::Fairness() const {
     std::vector<LockReport> out;
+    std::vector<char> opened(catalog_.locks.size(), 0);
+    for (size_t s = 0; s < graph_.Size(); ++s)
+        for (const auto& e : graph_.At(static_cast<uint32_t>(s)).edges)
+            for (size_t i = 0; i < opened.size(); ++i)
+                if (e.opens.Test(i)) opened[i] = 1;
     for (size_t i = 0; i < catalog_.locks.size(); ++i) {
         bool openAtStart = graph_.Size() > 0 && graph_.At(0).open.Test(i);
-        LockReport r{&catalog_.locks[i], {}, openAtStart};
+        LockReport r{&catalog_.locks[i], {}, openAtStart, opened[i] != 0};
         if (!openAtStart) r.fair = graph_.Fair(i, catalog_.locks[i].clue);
         out.push_back(std::move(r));
     }
@@ -574,7 +589,7 @@ int Exploration::Report() {
 
     // Locks: those no input can make, those that can be needed before their clue is seen,
     // clues no state shows, and each lock's shortest route to its clue and its opening.
-    size_t unsolvable = 0, unfair = 0, unseen = 0;
+    size_t unsolvable = 0, unfair = 0, unseen = 0, unopened = 0;
     std::printf("locks: %zu\n", locks.size());
     for (const auto& l : locks) {
         const auto& e = *l.lock;
@@ -590,6 +605,22 @@ int Exploration::Report() {
             std::string parts;
             for (size_t p : e.clue) parts += " " + catalog_.parts[p];
             std::printf("  lock %s: no state shows its clue (%s)\n", e.name.c_str(), parts.substr(1).c_str());
+        }
+        // Known only once every state was visited: a lock no route opens, or opens only
+        // before its clue can be seen (a player who has not guessed it never opens it).
+        if (!fair.opened && e.problem.empty() && !f.open && (!l.openedAtAll || fair.clueSeen)) {
+            ++unopened;
+            if (l.openedAtAll) {
+                std::printf("  lock %s: no route opens it with its clue seen\n", e.name.c_str());
+            } else {
+                std::printf("  lock %s (%s, object '%s', field %s): no route opens it", e.name.c_str(), e.file.c_str(),
+                            e.object.c_str(), e.field.c_str());
+                auto closed = stayedClosed_.find(static_cast<size_t>(l.lock - catalog_.locks.data()));
+                if (closed != stayedClosed_.end())
+                    std::printf("; its solution, entered as the lock declares it, leaves it closed (at %s: %s)",
+                                Where(closed->second.first).c_str(), closed->second.second.c_str());
+                std::printf("\n");
+            }
         }
         if (!fair.unfair.empty()) {
             ++unfair;
@@ -609,7 +640,7 @@ int Exploration::Report() {
     bool endings = f.lost[0].empty() && f.lost[1].empty() && (f.open || (f.reached[0] && f.reached[1]));
     int code = f.deadEnds.empty() && endings && f.staleHints.empty() && f.keptHints.empty() && f.lateHints.empty() &&
                        f.unusableItems.empty() && f.unreachedItems.empty() && f.maxHeld <= f.slots && unsolvable == 0 &&
-                       unfair == 0 && unseen == 0 && errors_.empty() && diverged_ == 0 && cut_.empty()
+                       unfair == 0 && unseen == 0 && unopened == 0 && errors_.empty() && diverged_ == 0 && cut_.empty()
                    ? 0
                    : 1;
     code = std::max(code, WriteRoutes());
@@ -756,6 +787,13 @@ std::string Exploration::ReportJson(const ExploreGraph::Findings& f, const std::
         if (fair.opened)
             j += ", \"opening_taps\": " + std::to_string(fair.openingTaps) + ", \"opening_route\": " +
                  Json(graph_.PlayScript(fair.toOpening, "The shortest route to " + e.name + " opened, its clue seen.", startText_));
+        j += ", \"opened\": " + std::string(l.openedAtAll ? "true" : "false");
+        auto closed = stayedClosed_.find(i);
+        if (closed != stayedClosed_.end())
+            j += ", \"stays_closed\": {\"location\": " + Json(Where(closed->second.first)) + ", \"entry\": " +
+                 Json(closed->second.second) + ", \"route\": " +
+                 Json(graph_.PlayScript(closed->second.first, "Here " + e.name + "'s solution, entered, leaves it closed.", startText_)) +
+                 "}";
         j += ", \"needed_before_clue\": " + std::to_string(fair.unfair.size());
         if (!fair.unfair.empty())
             j += ", \"needed_before_clue_route\": " +

@@ -121,7 +121,7 @@ void Scene4_room1Manager::Turn(const std::string& which) {
 std::vector<Lock> Scene4_room1Manager::Locks() const {
     // The display keeps the template's length, one character a key.
     size_t keys = (default_string.empty() ? Display() : default_string).size();
-    return {Lock::Letters("keypad_solution", &Global::pcnum_ok, keypad_solution, "0123456789", keys)
+    return {Lock::Keypad("keypad_solution", &Global::pcnum_ok, keypad_solution, "0123456789", keys)
                 .Inputs("numBtn {s}").Enter("btnE").Clue(keypad_solution_clue),
             Lock::Selectors("tiles_solution", &Global::hanamaru, tiles_solution, kSyllables, 5)
                 .Inputs("Turn {g} {s}").Enter("OkButton").Groups(kGroups).Clue(tiles_solution_clue)};

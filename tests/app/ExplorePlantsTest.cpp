@@ -115,8 +115,8 @@ public:
     }
 };
 
-TEST(ExplorePlantsInCode, AScreenThatKeepsACard) {
-    KeepsTheBellsCard probe;
+// The explorer run in this process with the probe its workers read the game through.
+std::string ExploreWith(app::GameProbe& probe, int& code) {
     app::GameProbe* shipped = app::GameProbe::Get();
     app::GameProbe::Register(&probe);
     DataCopy data;
@@ -126,14 +126,50 @@ TEST(ExplorePlantsInCode, AScreenThatKeepsACard) {
     o.report = data.Path("../report.json");
     o.engine.dataRoot = GAME_DATA_ROOT;
     o.engine.dataDir = data.Path("../store");
-    int code = app::Explorer::Run(o);
+    code = app::Explorer::Run(o);
     app::GameProbe::Register(shipped);
     std::ifstream in(o.report);
     std::stringstream report;
     report << in.rdbuf();
+    return report.str();
+}
+
+TEST(ExplorePlantsInCode, AScreenThatKeepsACard) {
+    KeepsTheBellsCard probe;
+    int code = 0;
+    std::string report = ExploreWith(probe, code);
     EXPECT_EQ(code, 1);
-    std::string kept = report.str().substr(report.str().find("\"kept_hints\""));
-    EXPECT_LT(kept.find("{\"hint\": "), kept.find("]")) << report.str();
+    std::string kept = report.substr(report.find("\"kept_hints\""));
+    EXPECT_LT(kept.find("{\"hint\": "), kept.find("]")) << report;
+}
+
+// A declaration that enters something else than the game takes (as a keypad declared as
+// wheels did): every input is bound, so only playing the entry shows it. The bells' lock is
+// declared with its presses in reverse.
+class DeclaresTheBellsBackwards : public GameStateProbe {
+public:
+    std::vector<LockInfo> Locks() override {
+        std::vector<LockInfo> locks = GameStateProbe::Locks();
+        for (auto& info : locks)
+            if (info.lock.field == "bell_solution") std::reverse(info.lock.solution.begin(), info.lock.solution.end());
+        return locks;
+    }
+};
+
+TEST(ExplorePlantsInCode, ALockItsDeclaredEntryNeverOpens) {
+    DeclaresTheBellsBackwards probe;
+    int code = 0;
+    std::string report = ExploreWith(probe, code);
+    EXPECT_EQ(code, 1);
+    size_t at = report.find("{\"lock\": \"Scene5_room1Manager.bell_solution\"");
+    ASSERT_NE(at, std::string::npos) << report;
+    std::string bells = report.substr(at, report.find('\n', at) - at);
+    EXPECT_NE(bells.find("\"opened\": false"), std::string::npos) << bells;
+    // The entry as it was played: the solution's last press first.
+    EXPECT_NE(bells.find("\"entry\": \"tap Scene5_room1Manager.Ring kuro; tap Scene5_room1Manager.Ring ao; "
+                         "tap Scene5_room1Manager.Ring aka; tap Scene5_room1Manager.Ring kuro;"),
+              std::string::npos)
+        << bells;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ExplorePlants, ::testing::ValuesIn(kPlants),
