@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/DataCopy.h"
 
@@ -198,7 +200,9 @@ TEST(BrokenData, EachIsNamedByTheCheckerAndSurvivedByTheGame) {
 }
 
 // Words that fit their label's box at the usual text size but not at the largest: the
-// checker lays out a caption's other cases too, not only the label's own words.
+// checker lays out a caption's other cases too, not only the label's own words. A label
+// whose box is fixed by its art never shrinks below its own size, so there the same words
+// fail at once.
 TEST(BrokenData, ACaptionCaseThatOverflowsAtTheLargestTextSizeIsNamed) {
     auto repeated = [](const std::string& s, int n) {
         std::string out;
@@ -206,20 +210,26 @@ TEST(BrokenData, ACaptionCaseThatOverflowsAtTheLargestTextSizeIsNamed) {
         return out;
     };
     const std::string where = "GameScenes/scene2.yaml: object 'scene2/up_shop/picture/caption': ";
+    const std::pair<std::string, std::string> freeBox = {"\"#2B2B3A\", fixedBox: true}", "\"#2B2B3A\"}"};
+    const std::pair<std::string, std::string> longCase = {
+        "text: [\"The greengrocer's stall. The crates are empty now.\"]",
+        "text: [\"" + repeated("The crates are empty now. ", 14) + "\"]"};
+    const std::string longCaseNamed = where + "caption alternative 1 \"The crates are empty now. The crates are...\" "
+                                              "overflows its box of 860 x 114 px at ";
     struct Case {
-        std::string from, to, problem;
+        std::vector<std::pair<std::string, std::string>> rewrites;
+        std::string problem;
     } cases[] = {
-        {"text: [\"The greengrocer's stall. The crates are empty now.\"]",
-         "text: [\"" + repeated("The crates are empty now. ", 14) + "\"]",
-         where + "caption alternative 1 \"The crates are empty now. The crates are...\" overflows its box of 860 x 114 px "
-                 "at 150 % text size"},
-        {"ja: [\"八百屋の屋台。木箱はもう空っぽだ。\"]", "ja: [\"" + repeated("木箱はもう空っぽだ。", 18) + "\"]",
+        {{freeBox, longCase}, longCaseNamed + "150 % text size"},
+        {{freeBox,
+          {"ja: [\"八百屋の屋台。木箱はもう空っぽだ。\"]", "ja: [\"" + repeated("木箱はもう空っぽだ。", 18) + "\"]"}},
          where + "caption alternative 1's Japanese \"" + repeated("木箱はもう空っぽだ。", 4) +
              "...\" overflows its box of 860 x 114 px at 150 % text size"},
+        {{longCase}, longCaseNamed + "100 % text size"},
     };
     for (const Case& c : cases) {
         DataCopy data;
-        ASSERT_TRUE(data.Rewrite("GameScenes/scene2.yaml", c.from, c.to)) << c.from;
+        for (const auto& [from, to] : c.rewrites) ASSERT_TRUE(data.Rewrite("GameScenes/scene2.yaml", from, to)) << from;
         std::string out;
         EXPECT_EQ(data.Game("--check-data", out), 1) << out;
         EXPECT_NE(out.find(c.problem), std::string::npos) << c.problem << "\nin:\n" << out;
