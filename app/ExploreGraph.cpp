@@ -332,7 +332,10 @@ std::string ExploreGraph::PlayScript(uint32_t id, const std::string& title, cons
 std::string ExploreGraph::PlayScript(const Route& route, const std::string& title, const std::string& start) const {
     std::string out = "# " + title + "\n";
     out += "# Written by the explorer: the shortest route it found from a new game.\n";
-    if (start.empty()) out += "launch TitleScene\ntap TitleManager.PushStartButton\nwait-screen GameScene\n";
+    // A new game opens on the premise, which takes the first tap; the explorer's states are
+    // relaunches, which never show it, so the route says the dismissal itself.
+    if (start.empty())
+        out += "launch TitleScene\ntap TitleManager.PushStartButton\nwait-screen GameScene\ntap PremisePanel.OnDismiss\n";
     else out += start + "# --- the explorer's route from here\n";
     // Where the game stands after the new game: as a relaunch of state 0 would put it.
     uint64_t standing = states_.empty() || !start.empty() ? 0 : states_[0].root;

@@ -49,8 +49,9 @@ TEST(ExploreGraphTest, DeadEndsAreStatesThatReachNoEnding) {
     auto findings = f.graph.Analyse(0, Bits(), 0);
     EXPECT_EQ(findings.deadEnds, std::vector<uint32_t>{b});
     EXPECT_FALSE(findings.open);
-    // Its play script follows the edges from a new game.
+    // Its play script follows the edges from a new game, past the premise that opens it.
     std::string script = f.graph.PlayScript(b, "t");
+    EXPECT_LT(script.find("tap PremisePanel.OnDismiss"), script.find("tap Step.0_2")) << script;
     EXPECT_NE(script.find("tap Step.0_2"), std::string::npos) << script;
     EXPECT_EQ(script.find("tap Step.0_1"), std::string::npos) << script;
 }
