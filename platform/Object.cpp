@@ -91,4 +91,9 @@ void Obj::SetPosition(float x, float y) const {
 Rect Obj::WorldRect() const { return World::Get().WorldRect(*this); }
 void Obj::KeepAcrossScreens() const { World::Get().Keep(*this); }
 
+void Walk(Obj root, const std::function<void(Obj)>& visit) {
+    visit(root);
+    for (int i = 0; i < root.ChildCount(); ++i) Walk(root.Child(i), visit);
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,9 @@ T* Obj::GetComponentInParent() const {
         if (T* t = cur.GetComponent<T>()) return t;
     return nullptr;
 }
+
+// Visits `root` and everything below it, parents before their children, shown or not.
+void Walk(Obj root, const std::function<void(Obj)>& visit);
 
 }  // namespace engine
 

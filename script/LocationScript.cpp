@@ -160,15 +160,13 @@ void ReportOnce(const std::string& lock, const std::string& line) {
     if (reported.insert(lock).second) engine::Log::Error(line);
 }
 
-void Walk(engine::Obj o, const std::function<void(engine::Obj)>& visit) {
-    visit(o);
-    for (int i = 0; i < o.ChildCount(); ++i) Walk(o.Child(i), visit);
-}
-
 // A solution no input can make leaves its lock shut for good, whatever kind it is: said as
 // soon as its template is built, naming the file and the object, not when a player gives up.
+// A file's locks are what its data says, so each file is read once a run, not at every visit.
 void ReportMisfits(const std::string& file, engine::Obj root) {
-    Walk(root, [&](engine::Obj o) {
+    static std::set<std::string> checked;
+    if (!checked.insert(file).second) return;
+    engine::Walk(root, [&](engine::Obj o) {
         for (const auto& c : o.Get()->components) {
             const auto* script = dynamic_cast<const LocationScript*>(c.get());
             if (!script || !script->Class()) continue;

@@ -31,11 +31,6 @@ void WithTemplate(const std::string& path, const std::function<void(engine::Obj)
     scratch.Destroy();
 }
 
-void Walk(engine::Obj o, const std::function<void(engine::Obj)>& visit) {
-    visit(o);
-    for (int i = 0; i < o.ChildCount(); ++i) Walk(o.Child(i), visit);
-}
-
 struct Undeclared {
     std::string file, object, script, field;
 };
@@ -51,10 +46,10 @@ std::vector<LockEntry> Collect(std::vector<Undeclared>* undeclared) {
             // close-up is not opened by the buttons of another's.
             std::map<const engine::Component*, std::vector<std::string>> bound;
             std::vector<const engine::Component*> scripts;
-            Walk(root, [&](engine::Obj o) {
+            engine::Walk(root, [&](engine::Obj o) {
                 for (const auto& c : o.Get()->components) scripts.push_back(c.get());
             });
-            Walk(root, [&](engine::Obj o) {
+            engine::Walk(root, [&](engine::Obj o) {
                 auto* b = o.GetComponent<engine::Button>();
                 if (!b || b->onClick.text.empty() || !b->onClick.cls) return;
                 const engine::Component* target = nullptr;
@@ -65,7 +60,7 @@ std::vector<LockEntry> Collect(std::vector<Undeclared>* undeclared) {
                     if (scripts[i]->Class() == b->onClick.cls) target = scripts[i];
                 bound[target].push_back(b->onClick.text);
             });
-            Walk(root, [&](engine::Obj o) {
+            engine::Walk(root, [&](engine::Obj o) {
                 for (const auto& c : o.Get()->components) {
                     const engine::ClassInfo* cls = c->Class();
                     std::string name = cls ? cls->name : "";
@@ -100,7 +95,7 @@ std::string ClueMisfit(const std::string& part) {
     bool built = false, found = false;
     WithTemplate(path, [&](engine::Obj root) {
         built = true;
-        Walk(root, [&](engine::Obj o) { found = found || o.Name() == object; });
+        engine::Walk(root, [&](engine::Obj o) { found = found || o.Name() == object; });
     });
     // A template that does not build is the loader's to report.
     return !built || found ? "" : "clue \"" + part + "\": " + path + " has no object '" + object + "'";

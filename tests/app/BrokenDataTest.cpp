@@ -64,34 +64,26 @@ tap MoveMethod.Gotoscene2
 expect location scene2
 )";
 
+// A new game's first move, to the market.
+const std::string kMarketWalk = R"(launch
+wait-screen TitleScene
+tap TitleManager.PushStartButton
+wait-screen GameScene
+tap PremisePanel.OnDismiss
+tap MoveMethod.Gotoscene2
+frames 3
+)";
 // The market refused: the player stays in the park and can go on.
-const char* const kToTheMarket = R"(launch
-wait-screen TitleScene
-tap TitleManager.PushStartButton
-wait-screen GameScene
-tap PremisePanel.OnDismiss
-tap MoveMethod.Gotoscene2
-frames 3
-expect location park
-)";
-
+const std::string kToTheMarket = kMarketWalk + "expect location park\n";
 // The market built, whatever its data says of hiding it.
-const char* const kIntoTheMarket = R"(launch
-wait-screen TitleScene
-tap TitleManager.PushStartButton
-wait-screen GameScene
-tap PremisePanel.OnDismiss
-tap MoveMethod.Gotoscene2
-frames 3
-expect location scene2
-)";
+const std::string kIntoTheMarket = kMarketWalk + "expect location scene2\n";
 
 TEST(BrokenData, EachIsNamedByTheCheckerAndSurvivedByTheGame) {
     struct Case {
         const char* name;
         std::function<bool(const DataCopy&)> breakIt;
         const char* problem;  // what the checker and the game must both say
-        const char* script;   // what the game plays on the broken data
+        std::string script;    // what the game plays on the broken data
         int exitCode;         // of that play
     };
     const Case cases[] = {

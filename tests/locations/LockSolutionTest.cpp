@@ -8,6 +8,18 @@
 
 namespace {
 
+// A new game, walked to the bar street with the gate open.
+const std::string kToTheStreet = R"(launch
+wait-screen TitleScene
+tap TitleManager.PushStartButton
+wait-screen GameScene
+tap PremisePanel.OnDismiss
+set flag open_scene3gate true
+tap MoveMethod.Gotoscene2
+tap MoveMethod.Gotoscene3
+tap MoveMethod.Gotoscene3_street
+)";
+
 class LockSolution : public ::testing::Test {
 protected:
     // Replaces one line of a copied data file; the line must be there.
@@ -21,16 +33,7 @@ protected:
 TEST_F(LockSolution, AChangedSolutionOpensTheLockAndTheOldOneNoLonger) {
     // A shorter solution that ends on another button than the old one.
     Rewrite("GameScenes/scene3_street.yaml", "solution: [hi, pu, ma, ho]", "solution: [ma, hi, pu]");
-    const char* play = R"(launch
-wait-screen TitleScene
-tap TitleManager.PushStartButton
-wait-screen GameScene
-tap PremisePanel.OnDismiss
-set flag open_scene3gate true
-tap MoveMethod.Gotoscene2
-tap MoveMethod.Gotoscene3
-tap MoveMethod.Gotoscene3_street
-tap scene3_streetManager.BardoorButton
+    const std::string play = kToTheStreet + R"(tap scene3_streetManager.BardoorButton
 # the old answer
 tap scene3_streetManager.Push_hi
 tap scene3_streetManager.Push_pu
@@ -101,18 +104,8 @@ TEST_F(LockSolution, ABrokenSolutionIsSaidAtLaunchForEveryKindOfLock) {
     // Presses and selectors never read their wheels, so only building their place can tell.
     Rewrite("GameScenes/scene3_street.yaml", "solution: [hi, pu, ma, ho]", "solution: [hi, pa, ma, ho]");
     Rewrite("GameScenes/scene2.yaml", "solution: [y, b, r, w]", "solution: [y, b, r, x]");
-    const char* play = R"(launch
-wait-screen TitleScene
-tap TitleManager.PushStartButton
-wait-screen GameScene
-tap PremisePanel.OnDismiss
-set flag open_scene3gate true
-tap MoveMethod.Gotoscene2
-tap MoveMethod.Gotoscene3
-tap MoveMethod.Gotoscene3_street
-)";
     std::string out;
-    EXPECT_EQ(data_.Play(play, out), 0) << out;
+    EXPECT_EQ(data_.Play(kToTheStreet, out), 0) << out;
     for (const char* line :
          {"GameScenes/scene3_street.yaml: object 'scene3_street': lock scene3_streetManager.solution: solution entry \"pa\"",
           "GameScenes/scene2.yaml: object 'scene2': lock Scene2Manager.solution: solution entry \"x\""})
